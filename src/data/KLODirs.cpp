@@ -1,0 +1,68 @@
+#include "KLODirs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+QString& AppDirOverride()
+{
+    static QString Dir;
+    return Dir;
+}
+
+QString WithSeparator(QString Dir)
+{
+    if (!Dir.endsWith(QLatin1Char('/')))
+        Dir += QLatin1Char('/');
+    return Dir;
+}
+
+} // namespace
+
+QString GetAppDir()
+{
+    if (!AppDirOverride().isEmpty())
+        return AppDirOverride();
+    return WithSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString GetDatasDir() { return GetAppDir() + QStringLiteral("Datas/"); }
+QString GetDatabaseFileName() { return GetDatasDir() + QStringLiteral("KinloDB.db"); }
+QString GetImagesDir() { return GetAppDir() + QStringLiteral("Images/"); }
+QString GetResourceImagesDir() { return GetDatasDir() + QStringLiteral("Resource Images/"); }
+QString GetDefaultResImageFileName() { return QStringLiteral("{00000000-0000-0000-0000-000000000000}.bmp"); }
+QString GetBackgroundDir() { return GetAppDir() + QStringLiteral("Background/"); }
+QString GetVoiceFilesDir() { return GetDatasDir() + QStringLiteral("Voice Files/"); }
+QString GetTestingQuestionVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Testing Question - Man.wav"); }
+QString GetAnswerIsRightVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Right.wav"); }
+QString GetAnswerIsWrongVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Wrong.wav"); }
+
+QString GetSpecialFolderDir(int Folder)
+{
+    Q_UNUSED(Folder); // only the desktop is ever asked for
+    QString Dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (Dir.isEmpty())
+        Dir = QDir::homePath();
+    while (Dir.size() > 1 && Dir.endsWith(QLatin1Char('/')))
+        Dir.chop(1);
+    return Dir;
+}
+
+void SetAppDirOverride(const QString& Dir)
+{
+    AppDirOverride() = Dir.isEmpty() ? QString() : WithSeparator(Dir);
+}
+
+bool IsPlainFileName(const QString& Name)
+{
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..")
+        && !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\'))
+        && !Name.contains(QChar(0));
+}
+
+QString FileInFolder(const QString& Folder, const QString& Name)
+{
+    return IsPlainFileName(Name) ? Folder + Name : QString();
+}

@@ -1,0 +1,50 @@
+#include "ErrorReport.h"
+
+#include "Prompts.h"
+
+TKLOError::TKLOError(const QString& Message)
+    : std::runtime_error(Message.toStdString()), FMessage(Message)
+{
+}
+
+QString ErrorReportText(const QString& Message)
+{
+    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
+        return Message + QLatin1Char('.');
+    return Message;
+}
+
+void ShowErrorReport(const QString& Message)
+{
+    Prompts().MessageBox(kApplicationTitle, ErrorReportText(Message), TMsgIcon::Error,
+                         TMsgButtons::Ok);
+}
+
+void HandleCurrentException()
+{
+    try {
+        throw;
+    } catch (const TKLOError& E) {
+        ShowErrorReport(E.Message());
+    } catch (const std::exception& E) {
+        ShowErrorReport(QString::fromLocal8Bit(E.what()));
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("发生了未知错误"));
+    }
+}
+
+TKLOApplication::TKLOApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(kApplicationTitle);
+    setApplicationDisplayName(kApplicationTitle);
+}
+
+bool TKLOApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleCurrentException();
+        return false;
+    }
+}

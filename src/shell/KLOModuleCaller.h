@@ -1,0 +1,11 @@
+#pragma once
+// One function per feature; each creates its window, shows it modally and
+// destroys it. Features still to come do nothing yet.
+
+class TKLOListView;
+
+void CallResourcePlayer(int Mode); // 0 learning, 1 review
+void CallResourceTesting();
+void CallResourcesManager();
+void CallNewResCategory(TKLOListView* ListView);
+void CallModifyResCategory(TKLOListView* ListView);

@@ -1,0 +1,92 @@
+#pragma once
+// A scripted stand-in for the prompts: records every request and answers from
+// a queue the test fills. Nothing blocks; an unscripted question answers Yes,
+// an unscripted dialog returns Rejected.
+
+#include "platform/Prompts.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+struct TPromptRecord
+{
+    QString Title;
+    QString Text;
+    TMsgIcon Icon;
+    TMsgButtons Buttons;
+};
+
+class TFakePrompts : public IPrompts
+{
+public:
+    TFakePrompts() { FPrevious = SetPrompts(this); }
+    ~TFakePrompts() override { SetPrompts(FPrevious); }
+
+    // Scripted answers, taken in order.
+    std::deque<TMsgAnswer> Answers;
+    std::deque<QStringList> OpenAnswers;
+    std::deque<QString> SaveAnswers;
+    // Called with each dialog instead of its modal run; gives the result code.
+    std::function<int(QDialog&)> OnDialog;
+
+    // What was asked.
+    QList<TPromptRecord> Messages;
+    QStringList DialogClasses;
+    QList<int> Waits;
+    int FileDialogs = 0;
+
+    TMsgAnswer MessageBox(const QString& Title, const QString& Text, TMsgIcon Icon,
+                          TMsgButtons Buttons) override
+    {
+        Messages.append({Title, Text, Icon, Buttons});
+        if (!Answers.empty()) {
+            const TMsgAnswer A = Answers.front();
+            Answers.pop_front();
+            return A;
+        }
+        return Buttons == TMsgButtons::YesNo ? TMsgAnswer::Yes : TMsgAnswer::Ok;
+    }
+
+    QStringList OpenFileNames(const QString&, const QString&, const QString&, bool) override
+    {
+        ++FileDialogs;
+        if (OpenAnswers.empty())
+            return {};
+        QStringList A = OpenAnswers.front();
+        OpenAnswers.pop_front();
+        return A;
+    }
+
+    QString SaveFileName(const QString&, const QString&, const QString&) override
+    {
+        ++FileDialogs;
+        if (SaveAnswers.empty())
+            return {};
+        QString A = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return A;
+    }
+
+    int ExecDialog(QDialog& Dialog) override
+    {
+        DialogClasses.append(QString::fromLatin1(Dialog.metaObject()->className()));
+        return OnDialog ? OnDialog(Dialog) : int(QDialog::Rejected);
+    }
+
+    void Wait(int Milliseconds) override { Waits.append(Milliseconds); }
+
+    QStringList Texts() const
+    {
+        QStringList L;
+        for (const TPromptRecord& R : Messages)
+            L.append(R.Text);
+        return L;
+    }
+
+private:
+    IPrompts* FPrevious = nullptr;
+};

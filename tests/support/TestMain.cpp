@@ -1,0 +1,19 @@
+// Test entry: GoogleTest/GoogleMock inside the program's own application
+// object, so widgets and the error report work as in the program.
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // no test needs a screen unless it says so
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the embedded browser needs it
+    TKLOApplication App(argc, argv);
+    InstallFontSubstitutions();
+    return RUN_ALL_TESTS();
+}
