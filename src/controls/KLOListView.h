@@ -8,12 +8,16 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
+#include <QPoint>
 #include <QSize>
 #include <QStandardItem>
 #include <QVariant>
 #include <QWidget>
 
+class QItemSelectionModel;
 class QListView;
+class QModelIndex;
 class QStackedLayout;
 class QStandardItemModel;
 class QTreeView;
@@ -34,6 +38,7 @@ public:
     int Add(const QImage& Image); // gives the new image's index
     void Replace(int Index, const QImage& Image);
     QImage Image(int Index) const; // null image outside the list
+    QPixmap Pixmap(int Index) const; // the same, ready for painting
     void Clear();
 
 Q_SIGNALS:
@@ -42,6 +47,7 @@ Q_SIGNALS:
 private:
     QSize FSize;
     QList<QImage> FImages;
+    mutable QList<QPixmap> FPixmaps; // made on first paint, dropped on change
 };
 
 // One entry: the first column's item of its row.
@@ -88,6 +94,7 @@ public:
     TViewStyle ViewStyle() const { return FViewStyle; }
     void SetViewStyle(TViewStyle Style);
     void SetMultiSelect(bool Multi);
+    bool MultiSelect() const { return FMultiSelect; }
     void SetReadOnly(bool ReadOnly); // no in-place editing of captions
     bool ReadOnly() const { return FReadOnly; }
 
@@ -123,6 +130,11 @@ public:
     QTreeView* ReportView() const { return FReportView; }
     QWidget* CurrentView() const;
     QStandardItemModel* Model() const { return FModel; }
+    QItemSelectionModel* SelectionModel() const { return FSelection; }
+    // The entry of a model index of either view, or null.
+    TKLOListItem* ItemFromIndex(const QModelIndex& Index) const;
+    // The entry under a point of the current view's viewport, or null.
+    TKLOListItem* ItemAt(const QPoint& ViewportPos) const;
 
 Q_SIGNALS:
     void ItemEdited(TKLOListItem* Item, const QString& NewCaption);
@@ -131,7 +143,12 @@ Q_SIGNALS:
     void ItemDoubleClicked(TKLOListItem* Item);
 
 private:
+    friend class TKLOListItem;
+    void UpdateColumnsShown();
+
     QStandardItemModel* FModel = nullptr;
+    QItemSelectionModel* FSelection = nullptr;
+    QList<TListColumn> FColumns;
     QListView* FIconView = nullptr;
     QTreeView* FReportView = nullptr;
     QStackedLayout* FStack = nullptr;
@@ -139,5 +156,6 @@ private:
     TKLOImageList* FSmallImages = nullptr;
     TViewStyle FViewStyle = TViewStyle::Icon;
     bool FReadOnly = false;
+    bool FMultiSelect = false;
     int FUpdateCount = 0;
 };

@@ -4,6 +4,8 @@
 // tables. Store operations never throw; they report failure through their
 // result and ErrorMsg.
 
+#include "platform/ErrorReport.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <stdexcept>
 
 class QImage;
 struct sqlite3;
@@ -20,14 +23,10 @@ enum TResourceProgress { ProgressStrange = 0, ProgressConversant = 9 };
 enum TResourceState { StateIdle = 0, StateStuding = 1 };
 
 // A database failure; the text is SQLite's message for the failed statement.
-class TKLODBError : public std::runtime_error
+class TKLODBError : public TKLOError
 {
 public:
-    explicit TKLODBError(const QString& Message);
-    QString Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    explicit TKLODBError(const QString& Message) : TKLOError(Message) {}
 };
 
 // The one connection the whole program shares.
@@ -93,7 +92,9 @@ public:
     int AsInteger(const QString& Column) const { return FieldByName(Column).AsInteger(); }
 
     // "Column ASC" or "Column DESC" (ASC when omitted); stable; numbers
-    // compare as numbers, texts as texts. Moves to the first row.
+    // compare as numbers, texts as texts. Moves to the first row. Several
+    // keys may be given separated by commas; the empty text restores the
+    // order the rows came in.
     void SetSort(const QString& SortText);
     QString Sort() const { return FSort; }
 
@@ -105,6 +106,7 @@ private:
 
     QStringList FColumns;
     QList<QVariantList> FRows;
+    QList<QVariantList> FUnsortedRows;
     int FCurrent = 0;
     bool FEof = true;
     QString FSort;
@@ -126,6 +128,10 @@ public:
 private:
     TKLOConnection* FConnection;
 };
+
+// "Blank": nothing left after removing leading and trailing blanks and
+// control characters.
+bool IsBlankText(const QString& Text);
 
 class TKLOResCategories : public QObject
 {

@@ -7,11 +7,15 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleMock(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no test needs a screen unless it says so
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the browser's sandbox cannot start as root
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the embedded browser needs it
     TKLOApplication App(argc, argv);
     InstallFontSubstitutions();
