@@ -4,6 +4,7 @@
 // thumbnails and mark icons, picture lists with their voice state.
 
 #include <QImage>
+#include <QMetaType>
 #include <QRect>
 #include <QString>
 
@@ -19,6 +20,7 @@ struct TKLOResourceImageInfo
     QString ImageFileName;
     QString ImageAudioFileName;
 };
+Q_DECLARE_METATYPE(std::shared_ptr<TKLOResourceImageInfo>)
 
 // Attached data of category and resource entries (empty once freed) and of
 // picture entries (null once freed). The record is the entry's own: windows

@@ -18,7 +18,8 @@ public:
     {
         QMessageBox Box(QApplication::activeWindow());
         Box.setWindowTitle(Title);
-        Box.setText(Text);
+        Box.setTextFormat(Qt::PlainText);
+        Box.setText(MessageDisplayText(Text));
         switch (Icon) {
         case TMsgIcon::None: Box.setIcon(QMessageBox::NoIcon); break;
         case TMsgIcon::Information: Box.setIcon(QMessageBox::Information); break;
@@ -89,6 +90,15 @@ IPrompts* SetPrompts(IPrompts* Replacement)
     IPrompts* Previous = Installed;
     Installed = Replacement;
     return Previous;
+}
+
+QString MessageDisplayText(const QString& Text)
+{
+    QString Shown = Text;
+    Shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    Shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Shown;
 }
 
 TMsgAnswer ShowPrompt(const QString& Text, TMsgIcon Icon, TMsgButtons Buttons)

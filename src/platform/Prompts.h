@@ -40,5 +40,9 @@ IPrompts& Prompts();
 // it took over from (null when the real prompts were in force).
 IPrompts* SetPrompts(IPrompts* Replacement);
 
+// The stored texts break lines the old way ("\n\r", "\r\n" or a lone "\r");
+// a Qt message box wants plain "\n".
+QString MessageDisplayText(const QString& Text);
+
 // A message box titled "提示".
 TMsgAnswer ShowPrompt(const QString& Text, TMsgIcon Icon, TMsgButtons Buttons = TMsgButtons::Ok);

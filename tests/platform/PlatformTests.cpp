@@ -95,3 +95,15 @@ TEST(ShellOpen, InstalledOpenerSeesTheAddress)
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0].toLocalFile(), QStringLiteral("/tmp/Readme.doc"));
 }
+
+TEST(Prompts, OldLineBreaksShowAsLineBreaks)
+{
+    const struct { QString In, Out; } Cases[] = {
+        {QStringLiteral("a\n\r\n\rb"), QStringLiteral("a\n\nb")},
+        {QStringLiteral("不能删除。\r\r请重试。"), QStringLiteral("不能删除。\n\n请重试。")},
+        {QStringLiteral("a\r\nb\nc"), QStringLiteral("a\nb\nc")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(MessageDisplayText(C.In), C.Out) << C.In.toStdString();
+}

@@ -1,0 +1,95 @@
+#include "BenchLibrary.h"
+
+#include "DbInit.h"
+#include "data/DBAccessObjects.h"
+#include "data/KLODirs.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+[[noreturn]] void Abort(const QString& What)
+{
+    std::fprintf(stderr, "bench setup: %s\n", qPrintable(What));
+    std::exit(1);
+}
+
+std::unique_ptr<TBenchLibrary>& Instance()
+{
+    static std::unique_ptr<TBenchLibrary> Library;
+    return Library;
+}
+
+} // namespace
+
+TBenchLibrary::TBenchLibrary()
+{
+    if (!FDir.isValid())
+        Abort(QStringLiteral("cannot make a temporary folder"));
+    QDir Root(FDir.path());
+    for (const char* Sub : {"Datas/Resource Images", "Datas/Voice Files", "Images", "Background"})
+        if (!Root.mkpath(QString::fromLatin1(Sub)))
+            Abort(QStringLiteral("cannot make ") + QString::fromLatin1(Sub));
+    SetAppDirOverride(FDir.path());
+    QString Error;
+    if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error))
+        Abort(Error);
+    WriteResourceImage(GetDefaultResImageFileName(), QSize(320, 240), QColor(128, 128, 128));
+    // Small mark icons, drawn on every thumbnail whose cover is not the default.
+    for (const char* Name : {"ProgressInLearning_Strange.Ico", "ProgressInLearning_Conversant.Ico",
+                             "Resource_State_Idle.Ico", "Resource_State_Studing.Ico"}) {
+        QImage Icon = TestPicture(QSize(32, 32), QColor(200, 60, 60)).convertToFormat(QImage::Format_ARGB32);
+        if (!Icon.save(GetImagesDir() + QString::fromLatin1(Name), "ICO"))
+            Abort(QStringLiteral("cannot write an icon"));
+    }
+}
+
+TBenchLibrary::~TBenchLibrary()
+{
+    FreeDataObjects();
+    SetAppDirOverride(QString());
+}
+
+QImage TBenchLibrary::TestPicture(QSize Size, QColor Tint)
+{
+    QImage Image(Size, QImage::Format_RGB32);
+    for (int Y = 0; Y < Size.height(); ++Y) {
+        auto* Line = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+        for (int X = 0; X < Size.width(); ++X)
+            Line[X] = qRgb((Tint.red() + X) & 0xFF, (Tint.green() + Y) & 0xFF, (Tint.blue() + X + Y) & 0xFF);
+    }
+    return Image;
+}
+
+QString TBenchLibrary::WriteResourceImage(const QString& FileName, QSize Size, QColor Tint)
+{
+    if (!TestPicture(Size, Tint).save(GetResourceImagesDir() + FileName, "BMP"))
+        Abort(QStringLiteral("cannot write ") + FileName);
+    return FileName;
+}
+
+void TBenchLibrary::Exec(const QString& Sql, const QVariantList& Params)
+{
+    try {
+        TKLOQuery(GetDBConnection()).ExecSQL(Sql, Params);
+    } catch (const TKLODBError& E) {
+        Abort(Sql + QStringLiteral(": ") + E.Message());
+    }
+}
+
+void TBenchLibrary::BeginBatch() { GetDBConnection()->BeginTrans(); }
+void TBenchLibrary::EndBatch() { GetDBConnection()->CommitTrans(); }
+
+TBenchLibrary& BenchLibrary()
+{
+    if (!Instance())
+        Instance() = std::make_unique<TBenchLibrary>();
+    return *Instance();
+}
+
+void FreeBenchLibrary() { Instance().reset(); }

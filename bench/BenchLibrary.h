@@ -1,0 +1,36 @@
+#pragma once
+// A throw-away program folder with a fresh learning database for the
+// benchmarks; the folder functions point at it while it lives.
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+class TBenchLibrary
+{
+public:
+    TBenchLibrary(); // aborts the run when the folder cannot be laid out
+    ~TBenchLibrary();
+    TBenchLibrary(const TBenchLibrary&) = delete;
+    TBenchLibrary& operator=(const TBenchLibrary&) = delete;
+
+    // A picture of the given size with a gradient, so it does not compress
+    // or scale as a flat colour would.
+    static QImage TestPicture(QSize Size, QColor Tint);
+    // Writes TestPicture as a BMP into Datas/Resource Images; gives the bare name.
+    QString WriteResourceImage(const QString& FileName, QSize Size, QColor Tint);
+
+    // Statements on the shared connection; an error aborts the run.
+    void Exec(const QString& Sql, const QVariantList& Params = {});
+    void BeginBatch();
+    void EndBatch();
+
+private:
+    QTemporaryDir FDir;
+};
+
+// The one library all benchmarks share, made on first use.
+TBenchLibrary& BenchLibrary();
+void FreeBenchLibrary();
