@@ -140,24 +140,24 @@ QImage Lighter(const QImage& Layer, double Amount)
     return Result;
 }
 
-QImage Backdrop(const QString& Spec, int Width, int Height)
+QImage Backdrop(const QString& Described, int Width, int Height)
 {
     QImage Image(Width, Height, QImage::Format_RGB32);
-    if (Spec.startsWith(u'#')) {
-        const QColor Colour(Spec);
+    if (Described.startsWith(u'#')) {
+        const QColor Colour(Described);
         if (!Colour.isValid())
-            Fail(QStringLiteral("not a colour: ") + Spec);
+            Fail(QStringLiteral("not a colour: ") + Described);
         Image.fill(Colour);
         return Image;
     }
     static const QRegularExpression Form(QStringLiteral("^(.+)@(\\d+),(\\d+)$"));
-    const auto Match = Form.match(Spec);
+    const auto Match = Form.match(Described);
     if (!Match.hasMatch())
-        Fail(QStringLiteral("not a backdrop: ") + Spec);
+        Fail(QStringLiteral("not a backdrop: ") + Described);
     const QImage Picture(Match.captured(1));
     const QRect Part(Match.captured(2).toInt(), Match.captured(3).toInt(), Width, Height);
     if (Picture.isNull() || !Picture.rect().contains(Part))
-        Fail(Spec + QStringLiteral(": backdrop picture missing or too small"));
+        Fail(Described + QStringLiteral(": backdrop picture missing or too small"));
     return Picture.copy(Part);
 }
 
