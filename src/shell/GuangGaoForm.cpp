@@ -6,9 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -58,11 +56,7 @@ TGuangGaoF::TGuangGaoF(QWidget* Parent)
     connect(ImgLabel7, &TImgLabel::Click, this, &TGuangGaoF::ImgLabel7Click);
 
     setFixedSize(587 + 8, 428 + 8);
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Place = frameGeometry();
-        Place.moveCenter(Screen->availableGeometry().center());
-        move(Place.topLeft());
-    }
+    CentreOnScreen(this);
     FormCreate();
 }
 

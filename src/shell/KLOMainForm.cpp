@@ -10,11 +10,9 @@
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -135,11 +133,7 @@ void TKLOMainForm::showEvent(QShowEvent* Event)
     if (FCentred)
         return;
     FCentred = true;
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    CentreOnScreen(this);
 }
 
 void TKLOMainForm::ImgLabel1Click() { FeatureCalls.ResourcePlayer(0); }
