@@ -31,11 +31,10 @@ TBenchLibrary::TBenchLibrary()
 {
     if (!FDir.isValid())
         Abort(QStringLiteral("cannot make a temporary folder"));
-    QDir Root(FDir.path());
-    for (const char* Sub : {"Datas/Resource Images", "Datas/Voice Files", "Images", "Background"})
-        if (!Root.mkpath(QString::fromLatin1(Sub)))
-            Abort(QStringLiteral("cannot make ") + QString::fromLatin1(Sub));
     SetAppDirOverride(FDir.path());
+    for (const QString& Folder : GetProgramFolders())
+        if (!QDir().mkpath(Folder))
+            Abort(QStringLiteral("cannot make ") + Folder);
     QString Error;
     if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error))
         Abort(Error);

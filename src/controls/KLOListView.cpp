@@ -94,7 +94,8 @@ void TKLOImageList::SetSize(QSize Size)
 int TKLOImageList::Add(const QImage& Image)
 {
     FImages.append(Image);
-    FPixmaps.clear();
+    if (!FPixmaps.isEmpty())
+        FPixmaps.append(QPixmap()); // made when first drawn
     Q_EMIT Changed();
     return int(FImages.size()) - 1;
 }
@@ -104,7 +105,8 @@ void TKLOImageList::Replace(int Index, const QImage& Image)
     if (Index < 0 || Index >= FImages.size())
         return;
     FImages[Index] = Image;
-    FPixmaps.clear();
+    if (Index < FPixmaps.size())
+        FPixmaps[Index] = QPixmap();
     Q_EMIT Changed();
 }
 

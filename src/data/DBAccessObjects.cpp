@@ -37,20 +37,6 @@ QString LongMsg(const QObject* Store, const char* MethodName, const QString& Det
     return GetMethodErrorMsg(Store, QLatin1String(MethodName), Detail);
 }
 
-// The text of the exception being handled (call inside a catch block).
-QString CurrentExceptionText()
-{
-    try {
-        throw;
-    } catch (const TKLODBError& E) {
-        return E.Message();
-    } catch (const std::exception& E) {
-        return QString::fromUtf8(E.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
-
 enum class TFailForm { Short, Long };
 
 QString FailText(TFailForm Form, const QObject* Store, const char* MethodName, const QString& Detail)
@@ -67,7 +53,7 @@ bool ExecReported(TKLOQuery& Query, const QObject* Store, const char* MethodName
         Query.ExecSQL(Sql, Params);
         return true;
     } catch (...) {
-        ErrorMsg = FailText(Form, Store, MethodName, CurrentExceptionText());
+        ErrorMsg = FailText(Form, Store, MethodName, CurrentExceptionMessage());
         return false;
     }
 }
@@ -81,7 +67,7 @@ bool OpenReported(TKLOQuery& Query, const QObject* Store, const char* MethodName
         ErrorMsg.clear();
         return true;
     } catch (...) {
-        ErrorMsg = FailText(Form, Store, MethodName, CurrentExceptionText());
+        ErrorMsg = FailText(Form, Store, MethodName, CurrentExceptionMessage());
         return false;
     }
 }
@@ -465,7 +451,7 @@ bool TKLOResCategories::UpdateResCategory(QString ResCategoryGuid, QString Categ
         ErrorMsg.clear();
         return true;
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "UpdateResCategory", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "UpdateResCategory", CurrentExceptionMessage());
         return false;
     }
 }
@@ -489,7 +475,7 @@ bool TKLOResCategories::DeleteResCategory(QString ResCategoryGuid, QString& Erro
         ErrorMsg.clear();
         return true;
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "DeleteResCategory", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "DeleteResCategory", CurrentExceptionMessage());
         return false;
     }
 }
@@ -513,7 +499,7 @@ QString TKLOResCategories::GetResCategoryVoiceFileName(QString ResCategoryGuid, 
         ErrorMsg.clear();
         return Rows.AsString(QStringLiteral("CategoryVoiceFileName"));
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "GetResCategoryVoiceFileName", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "GetResCategoryVoiceFileName", CurrentExceptionMessage());
         return QString();
     }
 }
@@ -544,7 +530,7 @@ bool TKLOResCategories::GetResCategoryTotalInfo(QString ResCategoryGuid, int& N1
         ErrorMsg.clear();
         return true;
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "GetResCategoryTotalInfo", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "GetResCategoryTotalInfo", CurrentExceptionMessage());
         return false;
     }
 }
@@ -662,7 +648,7 @@ bool TKLOResource::IsResourceHasFirstPic(QString ResouceGuid, QString& ErrorMsg)
         const QString Path = FileInFolder(GetResourceImagesDir(), Name);
         return !Path.isEmpty() && QFileInfo(Path).isFile();
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "IsResourceHasFirstPic", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "IsResourceHasFirstPic", CurrentExceptionMessage());
         return false;
     }
 }
@@ -690,7 +676,7 @@ QString TKLOResource::GetResouceFirstPicFileName(QString ResouceGuid, QString& E
             QStringLiteral("Select ResourceFirstPicName from Resources where ResourceGUID=?"), {ResouceGuid});
         return Rows.AsString(QStringLiteral("ResourceFirstPicName"));
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "GetResouceFirstPicFileName", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "GetResouceFirstPicFileName", CurrentExceptionMessage());
         return QString();
     }
 }
@@ -713,7 +699,7 @@ bool TKLOResource::GetResourceTag(QString ResourceGuid, int& ResProgressInLearni
         ResStateTag = State;
         return true;
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "GetResourceTag", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "GetResourceTag", CurrentExceptionMessage());
         return false;
     }
 }
@@ -758,7 +744,7 @@ bool TKLOResource::DeleteResource(QString ResGuid, QString& ErrorMsg)
         Connection->CommitTrans();
         return true;
     } catch (...) {
-        const QString Reason = CurrentExceptionText();
+        const QString Reason = CurrentExceptionMessage();
         if (InTransaction) {
             try {
                 Connection->RollbackTrans();
@@ -950,7 +936,7 @@ bool TKLOResource::GetImageAndAudioFileName(QString ImageGuid, QString& ImageFil
         AudioFileName = Rows.AsString(QStringLiteral("ResImageVoiceFileName"));
         return true;
     } catch (...) {
-        ErrorMsg = ShortMsg(this, "GetImageFileName", CurrentExceptionText());
+        ErrorMsg = ShortMsg(this, "GetImageFileName", CurrentExceptionMessage());
         return false;
     }
 }

@@ -39,6 +39,11 @@ QString GetTestingQuestionVoiceFileName() { return GetVoiceFilesDir() + QStringL
 QString GetAnswerIsRightVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Right.wav"); }
 QString GetAnswerIsWrongVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Wrong.wav"); }
 
+QStringList GetProgramFolders()
+{
+    return {GetDatasDir(), GetResourceImagesDir(), GetVoiceFilesDir(), GetImagesDir(), GetBackgroundDir()};
+}
+
 QString GetSpecialFolderDir(int Folder)
 {
     Q_UNUSED(Folder); // only the desktop is ever asked for

@@ -4,6 +4,7 @@
 // appended directly. Nothing here checks that a folder or file exists.
 
 #include <QString>
+#include <QStringList>
 
 QString GetAppDir();
 QString GetDatasDir();
@@ -16,6 +17,10 @@ QString GetVoiceFilesDir();
 QString GetTestingQuestionVoiceFileName();
 QString GetAnswerIsRightVoiceFileName();
 QString GetAnswerIsWrongVoiceFileName();
+
+// Every folder the program reads from or writes to, as laid out beside the
+// executable (used by whatever lays out a program folder).
+QStringList GetProgramFolders();
 
 // Shell special folders; the program asks only for the desktop.
 enum TSpecialFolder { CSIDL_DESKTOP = 0 };

@@ -20,17 +20,22 @@ void ShowErrorReport(const QString& Message)
                          TMsgButtons::Ok);
 }
 
-void HandleCurrentException()
+QString CurrentExceptionMessage()
 {
     try {
         throw;
     } catch (const TKLOError& E) {
-        ShowErrorReport(E.Message());
+        return E.Message();
     } catch (const std::exception& E) {
-        ShowErrorReport(QString::fromLocal8Bit(E.what()));
+        return QString::fromUtf8(E.what());
     } catch (...) {
-        ShowErrorReport(QStringLiteral("发生了未知错误"));
+        return QStringLiteral("发生了未知错误");
     }
+}
+
+void HandleCurrentException()
+{
+    ShowErrorReport(CurrentExceptionMessage());
 }
 
 TKLOApplication::TKLOApplication(int& argc, char** argv) : QApplication(argc, argv)

@@ -26,6 +26,9 @@ QString ErrorReportText(const QString& Message);
 // Shows the report for one error text.
 void ShowErrorReport(const QString& Message);
 
+// The text of the exception being handled (call inside a catch block).
+QString CurrentExceptionMessage();
+
 // Shows the report for the exception being handled (call inside a catch block).
 void HandleCurrentException();
 

@@ -16,14 +16,13 @@ TTempLibrary::TTempLibrary()
         ADD_FAILURE() << "cannot make a temporary folder";
         return;
     }
-    QDir Root(FDir.path());
-    for (const char* Sub : {"Datas/Resource Images", "Datas/Voice Files", "Images", "Background"}) {
-        if (!Root.mkpath(QString::fromLatin1(Sub))) {
-            ADD_FAILURE() << "cannot make folder " << Sub;
+    SetAppDirOverride(FDir.path());
+    for (const QString& Folder : GetProgramFolders()) {
+        if (!QDir().mkpath(Folder)) {
+            ADD_FAILURE() << "cannot make folder " << Folder.toStdString();
             return;
         }
     }
-    SetAppDirOverride(FDir.path());
 
     QString Error;
     if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error)) {
