@@ -20,12 +20,12 @@ bool IsSurfaceFormat(QImage::Format Format)
 void CopyRows(QImage& Target, const QImage& Source, const QRect& SourceRect, QPoint TargetAt)
 {
     const size_t Bytes = size_t(SourceRect.width()) * sizeof(QRgb);
-    for (int Y = 0; Y < SourceRect.height(); ++Y) {
-        const auto* From = reinterpret_cast<const QRgb*>(Source.constScanLine(SourceRect.top() + Y))
-                           + SourceRect.left();
-        auto* To = reinterpret_cast<QRgb*>(Target.scanLine(TargetAt.y() + Y)) + TargetAt.x();
+    const uchar* From = Source.constScanLine(SourceRect.top()) + SourceRect.left() * sizeof(QRgb);
+    uchar* To = Target.scanLine(TargetAt.y()) + TargetAt.x() * sizeof(QRgb);
+    const qsizetype FromStride = Source.bytesPerLine();
+    const qsizetype ToStride = Target.bytesPerLine();
+    for (int Y = 0; Y < SourceRect.height(); ++Y, From += FromStride, To += ToStride)
         std::memcpy(To, From, Bytes);
-    }
 }
 
 } // namespace
@@ -63,9 +63,11 @@ void TKLOImage::FillPictureRect(const QRect& Rect, QRgb Colour)
     const QRect Part = Rect & FPicture.rect();
     if (Part.isEmpty())
         return;
-    for (int Y = Part.top(); Y <= Part.bottom(); ++Y) {
-        auto* Row = reinterpret_cast<QRgb*>(FPicture.scanLine(Y));
-        std::fill(Row + Part.left(), Row + Part.left() + Part.width(), Colour);
+    uchar* Row = FPicture.scanLine(Part.top()) + Part.left() * sizeof(QRgb);
+    const qsizetype Stride = FPicture.bytesPerLine();
+    for (int Y = 0; Y < Part.height(); ++Y, Row += Stride) {
+        auto* Pixels = reinterpret_cast<QRgb*>(Row);
+        std::fill(Pixels, Pixels + Part.width(), Colour);
     }
 }
 
