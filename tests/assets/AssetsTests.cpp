@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -441,6 +443,115 @@ TEST(ArtworkResources, IconsAreSeeThroughAndOfTheirSize)
         EXPECT_GT(Solid, Area / 12) << "too little is drawn";
         EXPECT_FALSE(IsOneColour(Icon));
     }
+}
+
+// ------------------------------------------------------------------ sounds
+
+struct TWave {
+    int Format = 0, Channels = 0, SampleRate = 0, Bits = 0;
+    std::vector<qint16> Samples;
+};
+
+// Reads a RIFF WAVE file chunk by chunk; a short or odd file gives what could
+// be read, which the checks then refuse.
+TWave ReadWave(const QString& Path)
+{
+    TWave Wave;
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return Wave;
+    const QByteArray Bytes = File.readAll();
+    auto Le = [&](qsizetype At, int Count) {
+        quint32 V = 0;
+        for (int I = Count - 1; I >= 0; --I)
+            V = (V << 8) | quint8(Bytes[At + I]);
+        return V;
+    };
+    if (Bytes.size() < 12 || !Bytes.startsWith("RIFF") || Bytes.mid(8, 4) != "WAVE")
+        return Wave;
+    for (qsizetype At = 12; At + 8 <= Bytes.size();) {
+        const QByteArray Id = Bytes.mid(At, 4);
+        const qsizetype Size = Le(At + 4, 4), Body = At + 8;
+        if (Body + Size > Bytes.size())
+            break;
+        if (Id == "fmt " && Size >= 16) {
+            Wave.Format = int(Le(Body, 2));
+            Wave.Channels = int(Le(Body + 2, 2));
+            Wave.SampleRate = int(Le(Body + 4, 4));
+            Wave.Bits = int(Le(Body + 14, 2));
+        } else if (Id == "data" && Wave.Bits == 16) {
+            for (qsizetype I = Body; I + 1 < Body + Size; I += 2)
+                Wave.Samples.push_back(qint16(Le(I, 2)));
+        }
+        At = Body + Size + (Size & 1);
+    }
+    return Wave;
+}
+
+double Rms(const std::vector<qint16>& Samples)
+{
+    double Sum = 0;
+    for (const qint16 S : Samples)
+        Sum += double(S) * S;
+    return Samples.empty() ? 0 : std::sqrt(Sum / Samples.size()) / 32768.0;
+}
+
+TEST(QuizSounds, AreShortAudibleMonoPcmPromptsOfLikeLoudness)
+{
+    std::vector<double> Loudness;
+    for (const char* Name : {"Testing Question - Man.wav", "Answer Is Right.wav", "Answer Is Wrong.wav"}) {
+        SCOPED_TRACE(Name);
+        const TWave Wave = ReadWave(ProgramDir + QStringLiteral("Datas/Voice Files/") + QLatin1String(Name));
+        EXPECT_EQ(Wave.Format, 1) << "plain PCM";
+        EXPECT_EQ(Wave.Channels, 1);
+        EXPECT_EQ(Wave.Bits, 16);
+        ASSERT_TRUE(Wave.SampleRate == 22050 || Wave.SampleRate == 44100) << Wave.SampleRate;
+        const double Seconds = double(Wave.Samples.size()) / Wave.SampleRate;
+        EXPECT_GE(Seconds, 0.3);
+        EXPECT_LE(Seconds, 4.0);
+        const auto Peak = std::max_element(Wave.Samples.begin(), Wave.Samples.end(),
+                                           [](qint16 A, qint16 B) { return std::abs(A) < std::abs(B); });
+        ASSERT_NE(Peak, Wave.Samples.end());
+        EXPECT_LT(std::abs(int(*Peak)), 32767) << "clipped";
+        Loudness.push_back(Rms(Wave.Samples));
+        EXPECT_GT(Loudness.back(), 0.02) << "too quiet to hear";
+    }
+    // The wrong-answer sound is followed by the right word after 3 s.
+    const TWave Wrong = ReadWave(ProgramDir + QStringLiteral("Datas/Voice Files/Answer Is Wrong.wav"));
+    ASSERT_GT(Wrong.SampleRate, 0);
+    EXPECT_LT(double(Wrong.Samples.size()) / Wrong.SampleRate, 3.0);
+    const auto [Quietest, Loudest] = std::minmax_element(Loudness.begin(), Loudness.end());
+    EXPECT_LT(*Loudest / *Quietest, 1.41) << "more than 3 dB apart";
+}
+
+TEST(QuizSounds, ABuildKeepsSoundsAParentReplaced)
+{
+    QTemporaryDir Folder;
+    ASSERT_TRUE(Folder.isValid());
+    const QString From = Folder.filePath(QStringLiteral("ours.wav"));
+    const QString Mine = Folder.filePath(QStringLiteral("Voice Files/mine.wav"));
+    const QString Missing = Folder.filePath(QStringLiteral("Voice Files/missing.wav"));
+    auto Write = [](const QString& Path, const QByteArray& Bytes) {
+        QDir().mkpath(QFileInfo(Path).absolutePath());
+        QFile File(Path);
+        return File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size();
+    };
+    auto Read = [](const QString& Path) {
+        QFile File(Path);
+        return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(Write(From, "ours"));
+    ASSERT_TRUE(Write(Mine, "a parent's own recording"));
+    for (const QString& To : {Mine, Missing}) {
+        QProcess Copy;
+        Copy.start(QStringLiteral(KLO_CMAKE_COMMAND),
+                   {QStringLiteral("-DFROM=") + From, QStringLiteral("-DTO=") + To, QStringLiteral("-P"),
+                    QStringLiteral(KLO_COPY_IF_MISSING)});
+        ASSERT_TRUE(Copy.waitForFinished(30000));
+        ASSERT_EQ(Copy.exitCode(), 0) << Copy.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(Read(Mine), "a parent's own recording");
+    EXPECT_EQ(Read(Missing), "ours");
 }
 
 } // namespace
