@@ -296,13 +296,23 @@ TEST(ProgramFolder, HoldsDataFoldersDatabaseAndDocuments)
     EXPECT_TRUE(QFileInfo(ProgramDir + QStringLiteral("Datas/Voice Files")).isDir());
     EXPECT_TRUE(QFileInfo(ProgramDir + QStringLiteral("Datas/KinloDB.db")).isFile());
 
-    QFile Page(ProgramDir + QStringLiteral("StartPage.html"));
-    ASSERT_TRUE(Page.open(QIODevice::ReadOnly));
-    const QByteArray Html = Page.readAll();
-    EXPECT_TRUE(Html.contains("<svg")) << "the mascot is drawn in the page";
-    EXPECT_FALSE(Html.contains("include:")) << "a piece was not pulled in";
-    EXPECT_FALSE(Html.contains("http:") || Html.contains("https:") || Html.contains("src="))
-        << "the page must not need anything from outside";
+    // The start-up page, and the page shown when the web image search cannot
+    // be reached, which sends the user to the open-file button.
+    const struct {
+        const char* Name;
+        const char* MustSay;
+    } Pages[] = {{"StartPage.html", "资源管理"}, {"OfflineSearch.html", "打开本地"}};
+    for (const auto& Case : Pages) {
+        SCOPED_TRACE(Case.Name);
+        QFile Page(ProgramDir + QLatin1String(Case.Name));
+        ASSERT_TRUE(Page.open(QIODevice::ReadOnly));
+        const QByteArray Html = Page.readAll();
+        EXPECT_TRUE(Html.contains("<svg")) << "the mascot is drawn in the page";
+        EXPECT_TRUE(Html.contains(Case.MustSay));
+        EXPECT_FALSE(Html.contains("include:")) << "a piece was not pulled in";
+        EXPECT_FALSE(Html.contains("http:") || Html.contains("https:") || Html.contains("src="))
+            << "the page must not need anything from outside";
+    }
 }
 
 TEST(ProgramFolder, ReadmeIsPlainAsciiRtfWithChineseEscaped)
