@@ -9,7 +9,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+
+#include <sys/mman.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -159,6 +162,26 @@ QString FailureText(const TJpegDecoder& D, const QString& Shown)
     return QStringLiteral("无法读取图片“%1”：%2").arg(Shown, Detail);
 }
 
+// A picture buffer the kernel may back with huge pages: a 12-megapixel photo
+// otherwise costs some twelve thousand page faults, a sixth of its decode.
+QImage NewPicture(int Width, int Height)
+{
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    const std::size_t Stride = std::size_t(Width) * 4;
+    const std::size_t Bytes = Stride * std::size_t(Height);
+    if (Bytes < 4 * kHugePage)
+        return QImage(Width, Height, QImage::Format_RGB32);
+    void* Data = nullptr;
+    if (::posix_memalign(&Data, kHugePage, Bytes) != 0)
+        return QImage();
+    ::madvise(Data, Bytes, MADV_HUGEPAGE); // only advice: without it, small pages
+    QImage Picture(static_cast<uchar*>(Data), Width, Height, qsizetype(Stride), QImage::Format_RGB32,
+                   [](void* Info) { std::free(Info); }, Data);
+    if (Picture.isNull())
+        std::free(Data);
+    return Picture;
+}
+
 struct TCloseStream
 {
     void operator()(FILE* Stream) const { std::fclose(Stream); }
@@ -239,7 +262,7 @@ bool LoadJpegToBitmap(const QString& FileName, QImage& Bitmap, QString& Why)
     }
     const int Orientation = OrientationOf(D->Info);
 
-    QImage Picture(int(Width), int(Height), QImage::Format_RGB32);
+    QImage Picture = NewPicture(int(Width), int(Height));
     if (Picture.isNull()) {
         Why = QStringLiteral("内存不足，无法打开图片“%1”（%2 × %3 像素）。").arg(Shown).arg(Width).arg(Height);
         return false;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <sys/stat.h>
 
@@ -121,6 +122,35 @@ TEST(LoadJpegToBitmap, OrientationMovesEveryPixelWhereTheTagSays)
                 EXPECT_EQ(Upright.pixel(u, v), Stored.pixel(From(O, u, v, Upright.width(), Upright.height())))
                     << u << "," << v;
     }
+}
+
+TEST(LoadJpegToBitmap, APhotoSizedPictureOutlivesTheDecoderAndTurnsUpright)
+{
+    // Large enough for the decoder's own picture buffer.
+    QImage Upright(1600, 1400, QImage::Format_RGB32);
+    for (int Y = 0; Y < Upright.height(); ++Y)
+        for (int X = 0; X < Upright.width(); ++X)
+            Upright.setPixel(X, Y, qRgb(X * 255 / 1600, Y * 255 / 1400, 90));
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("photo-turned.jpg"));
+    ASSERT_TRUE(WriteTestJpeg(Path, Upright.transformed(QTransform().rotate(270)), TTestJpegKind::Baseline, 6));
+
+    QImage Picture;
+    QString Why;
+    ASSERT_TRUE(LoadJpegToBitmap(Path, Picture, Why)) << Why.toStdString();
+    ASSERT_EQ(Picture.size(), Upright.size());
+    for (const QPoint P : {QPoint(5, 5), QPoint(1590, 8), QPoint(800, 700), QPoint(10, 1390), QPoint(1595, 1395)})
+        EXPECT_PRED3(NearBy, Picture.pixelColor(P), Upright.pixelColor(P), 6) << P.x() << "," << P.y();
+
+    // Stored upright, the decoder's buffer is the picture itself: copies and
+    // changes must leave it sound after the decoder is gone.
+    ASSERT_TRUE(WriteTestJpeg(Path, Upright, TTestJpegKind::Baseline, 1));
+    ASSERT_TRUE(LoadJpegToBitmap(Path, Picture, Why)) << Why.toStdString();
+    QImage Copy = Picture;
+    Copy.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_NE(Picture.pixel(0, 0), Copy.pixel(0, 0));
+    Picture = QImage();
+    EXPECT_PRED3(NearBy, Copy.pixelColor(800, 700), Upright.pixelColor(800, 700), 6);
 }
 
 TEST(LoadJpegToBitmap, RefusesDamagedAndForeignFilesWithAReason)

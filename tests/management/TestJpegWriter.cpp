@@ -55,7 +55,7 @@ void OnError(j_common_ptr Info)
 
 // Rows are handed over ready: RGB or inverted CMYK, three or four bytes a pixel.
 bool Encode(TWriter& W, FILE* Stream, int Width, int Height, const unsigned char* Rows, int Stride,
-            TTestJpegKind Kind, const jpeg_scan_info* Scans, int ScanCount)
+            TTestJpegKind Kind, const jpeg_scan_info* Scans, int ScanCount, int Orientation)
 {
     W.Info.err = jpeg_std_error(&W.Errors);
     W.Errors.error_exit = OnError;
@@ -80,6 +80,12 @@ bool Encode(TWriter& W, FILE* Stream, int Width, int Height, const unsigned char
         W.Info.num_scans = ScanCount;
     }
     jpeg_start_compress(&W.Info, TRUE);
+    if (Orientation >= 1 && Orientation <= 8) {
+        // "Exif", a little-endian TIFF header and one IFD entry: orientation, SHORT, 1.
+        const unsigned char Exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2a, 0, 8, 0, 0, 0, 1, 0,
+                                      0x12, 1, 3, 0, 1, 0, 0, 0, (unsigned char)Orientation, 0, 0, 0, 0, 0, 0, 0};
+        jpeg_write_marker(&W.Info, JPEG_APP0 + 1, Exif, sizeof Exif);
+    }
     while (W.Info.next_scanline < W.Info.image_height) {
         JSAMPROW Row = const_cast<unsigned char*>(Rows) + std::ptrdiff_t(W.Info.next_scanline) * Stride;
         jpeg_write_scanlines(&W.Info, &Row, 1);
@@ -95,7 +101,7 @@ int ManyScansCount()
     return int(ManyScans(3).size());
 }
 
-bool WriteTestJpeg(const QString& Path, const QImage& Picture, TTestJpegKind Kind)
+bool WriteTestJpeg(const QString& Path, const QImage& Picture, TTestJpegKind Kind, int Orientation)
 {
     const bool Cmyk = Kind == TTestJpegKind::AdobeCmyk;
     const QImage Rgb = Picture.convertToFormat(QImage::Format_RGB888);
@@ -126,7 +132,7 @@ bool WriteTestJpeg(const QString& Path, const QImage& Picture, TTestJpegKind Kin
         return false;
     TWriter W{};
     const bool Done = Encode(W, Stream, Rgb.width(), Rgb.height(), Rows.data(), Stride, Kind, Scans.data(),
-                             int(Scans.size()));
+                             int(Scans.size()), Orientation);
     jpeg_destroy_compress(&W.Info);
     return std::fclose(Stream) == 0 && Done;
 }

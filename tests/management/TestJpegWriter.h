@@ -14,5 +14,6 @@ enum class TTestJpegKind {
 // The number of scans a ManyScans file of three components has.
 int ManyScansCount();
 
-// False when libjpeg refused; the file may then be incomplete.
-bool WriteTestJpeg(const QString& Path, const QImage& Picture, TTestJpegKind Kind);
+// False when libjpeg refused; the file may then be incomplete. An orientation
+// from 1 to 8 is written into an EXIF block.
+bool WriteTestJpeg(const QString& Path, const QImage& Picture, TTestJpegKind Kind, int Orientation = 0);
