@@ -238,6 +238,13 @@ TEST(ImageCutF, ShrinkStepsTheWorkingPictureAndRestoreBringsItBack)
     EXPECT_EQ(S.Form->Image1->Picture(), S.Source);
     S.Form->tbCut->click();
     EXPECT_EQ(S.Cut(), S.Source.copy(10, 100, 500, 500));
+    // A picture never shrinks to nothing.
+    TCutScene Tiny(QSize(3, 2));
+    Tiny.Form->tbShrink->click();
+    EXPECT_EQ(Tiny.Form->Image1->Picture().size(), QSize(2, 1));
+    Tiny.Form->tbShrink->click();
+    Tiny.Form->tbShrink->click();
+    EXPECT_EQ(Tiny.Form->Image1->Picture().size(), QSize(2, 1));
 }
 
 TEST(ImageCutF, AFrameOffThePictureFailsAndTheSaveButtonFollowsThePreview)
