@@ -10,8 +10,9 @@ TKLOAudioToReal::~TKLOAudioToReal()
 
 double ScopeDisplayValue(double Normalized)
 {
-    const double Magnitude = std::sqrt(std::min(std::abs(Normalized), 1.0)) * 1000.0;
-    return Normalized < 0 ? -Magnitude : Magnitude;
+    constexpr double Gain = 3.0;
+    const double Clamped = std::clamp(Normalized, -1.0, 1.0);
+    return std::tanh(Gain * Clamped) / std::tanh(Gain) * 1000.0;
 }
 
 TKLORealSignals TKLOAudioToReal::Signals() const

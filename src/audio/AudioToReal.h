@@ -43,7 +43,8 @@ private:
     std::atomic<unsigned long long> FGeneration{0};
 };
 
-// The display value of a sample given from -1 to 1. A square-root curve lifts
-// normal speech (peaks around a tenth to a third of full scale) to half the
-// range or more, while full scale just reaches the edge.
+// The display value of a sample given from -1 to 1: about three times the
+// sample for speech (peaks around a tenth to a third of full scale then fill a
+// third to three quarters of the range), bending smoothly towards the edge,
+// which full scale just reaches. Waveforms at speech level keep their shape.
 double ScopeDisplayValue(double Normalized);

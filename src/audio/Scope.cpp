@@ -62,7 +62,12 @@ void TKLOScope::Refresh()
     if (!FSource || FSource->Generation() == FShownGeneration)
         return;
     FShownGeneration = FSource->Generation();
-    FSignals = FSource->Signals();
+    ShowSignals(FSource->Signals());
+}
+
+void TKLOScope::ShowSignals(TKLORealSignals Signals)
+{
+    FSignals = std::move(Signals);
     update();
 }
 
@@ -78,10 +83,14 @@ void TKLOScope::hideEvent(QHideEvent* Event)
     QWidget::hideEvent(Event);
 }
 
-void TKLOScope::paintEvent(QPaintEvent*)
+// Everything but the traces: drawn once per size, since text and grid cost far
+// more than the traces at 30 frames a second.
+void TKLOScope::DrawBackground()
 {
-    QPainter P(this);
-    P.fillRect(rect(), Qt::black);
+    FBackground = QPixmap(size() * devicePixelRatioF());
+    FBackground.setDevicePixelRatio(devicePixelRatioF());
+    FBackground.fill(Qt::black);
+    QPainter P(&FBackground);
     const TKLOScopeLayout L = ScopeLayout(size());
     const QRectF Plot = L.Plot;
 
@@ -124,10 +133,22 @@ void TKLOScope::paintEvent(QPaintEvent*)
     P.setPen(Axis);
     P.setBrush(Qt::NoBrush);
     P.drawRect(Plot);
+}
 
-    // Traces: each sample one step to the right.
+void TKLOScope::paintEvent(QPaintEvent*)
+{
+    if (FBackground.deviceIndependentSize() != QSizeF(size()) ||
+        FBackground.devicePixelRatio() != devicePixelRatioF())
+        DrawBackground();
+    QPainter P(this);
+    P.drawPixmap(0, 0, FBackground);
+
+    // Traces: each sample one step to the right, in thin lines that Qt draws
+    // without building outlines, centred on pixels so that flat parts stay crisp.
+    const QRectF Plot = ScopeLayout(size()).Plot;
     P.setRenderHint(QPainter::Antialiasing);
     P.setClipRect(Plot.adjusted(0, -1, 1, 1));
+    P.translate(0.5, 0.5);
     const std::vector<double>* Traces[2] = {&FSignals.Channel0, &FSignals.Channel1};
     for (int C = 0; C < 2; ++C) {
         const std::vector<double>& Values = *Traces[C];
@@ -138,7 +159,7 @@ void TKLOScope::paintEvent(QPaintEvent*)
         Line.reserve(qsizetype(Values.size()));
         for (std::size_t I = 0; I < Values.size(); ++I)
             Line.append(ScopePoint(Plot, double(I) * Step, Values[I]));
-        P.setPen(QPen(kTraceColor[C], 1.5));
+        P.setPen(QPen(kTraceColor[C], 1));
         P.drawPolyline(Line);
     }
 }

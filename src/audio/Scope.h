@@ -7,6 +7,7 @@
 
 #include "AudioToReal.h"
 
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -20,10 +21,13 @@ public:
 
     explicit TKLOScope(QWidget* Parent = nullptr);
 
-    // The converter to show; not owned. Null shows flat traces.
+    // The converter to show; not owned, and it must outlive the scope or be
+    // replaced first. Null shows no traces.
     void SetSource(const TKLOAudioToReal* Source);
     // Takes the newest signals when they changed and schedules one repaint.
     void Refresh();
+    // Shows these signals until the next refresh.
+    void ShowSignals(TKLORealSignals Signals);
 
     QTimer* RefreshTimer = nullptr;
 
@@ -35,6 +39,9 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    void DrawBackground();
+
+    QPixmap FBackground; // everything but the traces, drawn once per size
     const TKLOAudioToReal* FSource = nullptr;
     unsigned long long FShownGeneration = 0;
     TKLORealSignals FSignals;

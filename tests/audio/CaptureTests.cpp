@@ -328,7 +328,7 @@ TEST_F(DiskCapture, ConverterHoldsTheNewestFramesOfTheFirstTwoChannels)
         const TKLORealSignals Signals = ToReal.Signals();
         In.Stop();
         ASSERT_EQ(Signals.Channel0.size(), std::size_t(TKLOAudioToReal::kLength));
-        EXPECT_EQ(std::count(Signals.Channel0.begin(), Signals.Channel0.end(), 500.0),
+        EXPECT_EQ(std::count(Signals.Channel0.begin(), Signals.Channel0.end(), ScopeDisplayValue(0.25)),
                   TKLOAudioToReal::kLength);
         if (Channels == 1) {
             EXPECT_TRUE(Signals.Channel1.empty());
@@ -346,9 +346,9 @@ TEST_F(DiskCapture, ScopeDrawsEachChannelAtItsLevel)
 {
     for (int Channels : {2, 1}) {
         SCOPED_TRACE(Channels);
-        // Channel 0 at a quarter of full scale (display 500), channel 1 at
-        // minus a sixteenth (display -250).
+        // Channel 0 at a quarter of full scale, channel 1 at minus a sixteenth.
         const QList<qint16> Values{8192, -2048};
+        const double Red = ScopeDisplayValue(0.25), Lime = ScopeDisplayValue(-1.0 / 16);
         WriteInput(ConstantFrames(Values.first(Channels), 11025 * 2));
         TKLOAudioIn In;
         TKLOAudioToReal ToReal;
@@ -377,16 +377,16 @@ TEST_F(DiskCapture, ScopeDrawsEachChannelAtItsLevel)
             return false;
         };
         const QImage Before = Scope.grab().toImage();
-        EXPECT_FALSE(Crosses(Before, TTrace::Red, 500)) << "drawn before a refresh";
+        EXPECT_FALSE(Crosses(Before, TTrace::Red, Red)) << "drawn before a refresh";
 
         Scope.Refresh();
         const QImage Shot = Scope.grab().toImage();
         if (!qEnvironmentVariableIsEmpty("KLO_SCREENSHOT_DIR"))
             Shot.save(QDir(qEnvironmentVariable("KLO_SCREENSHOT_DIR"))
                           .filePath(QStringLiteral("scope-%1ch.png").arg(Channels)));
-        EXPECT_TRUE(Crosses(Shot, TTrace::Red, 500));
-        EXPECT_EQ(Crosses(Shot, TTrace::Lime, -250), Channels == 2);
+        EXPECT_TRUE(Crosses(Shot, TTrace::Red, Red));
+        EXPECT_EQ(Crosses(Shot, TTrace::Lime, Lime), Channels == 2);
         EXPECT_FALSE(Crosses(Shot, TTrace::Red, 0));
-        EXPECT_FALSE(Crosses(Shot, TTrace::Lime, 500));
+        EXPECT_FALSE(Crosses(Shot, TTrace::Lime, Red));
     }
 }

@@ -32,15 +32,24 @@ TEST(ScopeArithmetic, SamplesReadAsSignedValuesFromMinusOne)
     }
 }
 
-TEST(ScopeArithmetic, SpeechFillsMuchOfTheRangeAndFullScaleJustReachesIt)
+TEST(ScopeArithmetic, SpeechFillsMuchOfTheRangeKeepingItsShape)
 {
     EXPECT_DOUBLE_EQ(ScopeDisplayValue(0.0), 0.0);
     EXPECT_DOUBLE_EQ(ScopeDisplayValue(1.0), 1000.0);
     EXPECT_DOUBLE_EQ(ScopeDisplayValue(-1.0), -1000.0);
     EXPECT_DOUBLE_EQ(ScopeDisplayValue(-1.5), -1000.0);
-    // Speech peaking at -20 dBFS (a tenth of full scale) still reaches 30 % of the range.
-    EXPECT_GE(ScopeDisplayValue(0.1), 300.0);
     EXPECT_DOUBLE_EQ(ScopeDisplayValue(-0.1), -ScopeDisplayValue(0.1));
+    // Speech peaking at -20 dBFS reaches more than a quarter of the range, at
+    // -10 dBFS more than two thirds.
+    EXPECT_GT(ScopeDisplayValue(0.1), 250.0);
+    EXPECT_GT(ScopeDisplayValue(0.316), 667.0);
+    // Quiet sound is scaled evenly, and a wave at speech level keeps its shape:
+    // its half-way point shows within 15 % of half its peak.
+    EXPECT_NEAR(ScopeDisplayValue(0.02) / ScopeDisplayValue(0.01), 2.0, 0.01);
+    for (double Peak : {0.1, 0.25}) {
+        SCOPED_TRACE(Peak);
+        EXPECT_NEAR(ScopeDisplayValue(Peak / 2) / (ScopeDisplayValue(Peak) / 2), 1.0, 0.15);
+    }
     double Previous = -1000.0;
     for (double X = -1.0; X <= 1.0; X += 1.0 / 64) {
         EXPECT_GE(ScopeDisplayValue(X), Previous);
