@@ -17,6 +17,10 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -249,6 +253,61 @@ TEST_F(DiskCapture, EveryWayOfEndingACaptureCompletesTheFile)
         In.reset();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }
+}
+
+namespace {
+
+// Lets files of this process grow no further than Bytes while it lives; a
+// write past the limit fails instead of ending the process.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Limit = FSaved;
+        Limit.rlim_cur = Bytes;
+        setrlimit(RLIMIT_FSIZE, &Limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FSignal);
+    }
+
+private:
+    rlimit FSaved{};
+    void (*FSignal)(int) = nullptr;
+};
+
+} // namespace
+
+// A write that fails (the disk is full, say) ends the take with an error at
+// stop, and the file is closed with what reached the disk.
+TEST_F(DiskCapture, AFailedWriteIsReportedByStop)
+{
+    WriteInput(KnownBytes(11025 * 4, 9));
+    TKLOAudioIn In;
+    In.AddSink(Logger);
+    SetFormat(In, 16, 256, 2, 11025);
+    QString Message;
+    {
+        TFileSizeLimit Limit(16 * 1024);
+        In.Start();
+        // Well past the limit: 8192 frames are 32 KB.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return In.FramesDelivered() >= 8192; }, 5000));
+        EXPECT_LT(Logger.FramesWritten(), 4096);
+        try {
+            In.Stop();
+        } catch (const TKLOError& E) {
+            Message = E.Message();
+        }
+    }
+    EXPECT_TRUE(Message.startsWith(QStringLiteral("写入录音文件“"))) << Message.toStdString();
+    EXPECT_FALSE(In.IsCapturing());
+    EXPECT_EQ(ReadWaveFacts(WaveName).Problem, QString());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // A device that cannot be opened fails the start with SDL's own words, and
