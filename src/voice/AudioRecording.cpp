@@ -8,16 +8,15 @@
 #include "audio/MediaPlayer.h"
 #include "audio/Scope.h"
 #include "data/KLODirs.h"
+#include "platform/InputBlock.h"
 #include "platform/Prompts.h"
 #include "platform/WindowLook.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -27,53 +26,6 @@ constexpr int kBorder = 8;
 constexpr QSize kClientSize(575, 323);
 constexpr int kScopeHeight = 216;
 constexpr int kStripHeight = 39;
-
-// Swallows the user's input to one window while it lives, so that nothing
-// clicked, typed or closed during the countdown acts, then or afterwards.
-class TInputBlock final : public QObject
-{
-public:
-    explicit TInputBlock(QWidget* Window) : FWindow(Window) { qApp->installEventFilter(this); }
-    ~TInputBlock() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (!IsUserInput(Event->type()) || !Watched->isWidgetType())
-            return false;
-        auto* Widget = static_cast<QWidget*>(Watched);
-        if (Widget != FWindow && !FWindow->isAncestorOf(Widget))
-            return false;
-        if (Event->type() == QEvent::Close)
-            Event->ignore(); // the window stays
-        return true;
-    }
-
-private:
-    static bool IsUserInput(QEvent::Type Type)
-    {
-        switch (Type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    QWidget* FWindow;
-};
 
 // 80 x 60 with the picture above the caption.
 QToolButton* MakeBigButton(const QString& Caption, const QString& Icon, int X, QWidget* Parent)
@@ -153,6 +105,8 @@ TAudioRecordingF::TAudioRecordingF(QWidget* Parent) : QDialog(Parent)
 
 TAudioRecordingF::~TAudioRecordingF()
 {
+    // Destroyed without closing: the take is complete on the disk, and the
+    // next recorder removes it.
     EndEverything();
     SLScope1->SetSource(nullptr);
 }
@@ -162,18 +116,18 @@ void TAudioRecordingF::EndEverything() noexcept
     try {
         ALAudioIn1.Stop();
     } catch (...) {
-        // the window is going; the take goes with it
+        // the window is going; its take goes with it
     }
     FIsRecording = false;
     Timer1->stop();
     MediaPlayer1->Close();
     FIsPlaying = false;
-    QFile::remove(FTempRecordingWavFileName);
 }
 
 void TAudioRecordingF::done(int Result)
 {
     EndEverything();
+    QFile::remove(FTempRecordingWavFileName); // a failure does not matter
     QDialog::done(Result);
 }
 
@@ -204,14 +158,13 @@ void TAudioRecordingF::btnStartRecClick()
     ALAudioIn1.SetSampleRate(FAudioFormatInfo.SampleRate);
     try {
         {
-            const TInputBlock Block(this);
+            // The window takes nothing in while it counts down.
+            const TUserInputBlock Block(this);
             const auto Done = qScopeGuard([this] { FCountingDown = false; });
             for (int Seconds = 3; Seconds >= 1; --Seconds) {
                 ShowLabel(CountdownText(Seconds));
                 Prompts().Wait(1000);
             }
-            // Input held back during the waits arrives now, and is dropped.
-            QCoreApplication::processEvents();
         }
         ShowLabel(kRecorderSpeakText);
         ALAudioIn1.Start();

@@ -49,7 +49,7 @@ class TAudioRecordingF : public QDialog
     Q_OBJECT
 public:
     explicit TAudioRecordingF(QWidget* Parent = nullptr);
-    ~TAudioRecordingF() override; // a running capture ends, the temporary file goes
+    ~TAudioRecordingF() override; // a running capture ends with its file complete
 
     QString StorageFileName() const { return FStorageFileName; }
     void SetStorageFileName(const QString& FileName) { FStorageFileName = FileName; }
@@ -88,7 +88,8 @@ public:
     void Timer1Timer();
     void UpdateButtons();
 
-    // Every way of closing comes here: whatever runs ends and the temporary file goes.
+    // Every way of closing comes here: whatever runs (capture, listening)
+    // ends and the temporary file goes.
     void done(int Result) override;
 
 private:

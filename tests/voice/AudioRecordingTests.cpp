@@ -398,6 +398,21 @@ TEST_F(Recorder, ListenPlaysTheTakeUntilItEnds)
     EXPECT_EQ(R.MediaPlayer1->Mode(), TMPModes::mpNotReady);
     EXPECT_EQ(Offered(R), kTakeReady);
     EXPECT_TRUE(Fake.Messages.isEmpty());
+
+    // A take that cannot be played goes to the general error report; listen
+    // stays off.
+    {
+        QFile Take(TempFile());
+        ASSERT_TRUE(Take.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Take.write("no sound");
+    }
+    R.btnPlayback->click();
+    ASSERT_EQ(Fake.Messages.size(), 1);
+    EXPECT_EQ(Fake.Messages[0].Title, kApplicationTitle);
+    EXPECT_EQ(Fake.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(Fake.Messages[0].Text.startsWith(QStringLiteral("无法打开声音文件"))) << Fake.Messages[0].Text.toStdString();
+    EXPECT_EQ(Offered(R), kListening);
+    EXPECT_FALSE(R.Timer1->isActive());
 }
 
 // Save copies the take to StorageFileName, over a file that is there; it asks
@@ -462,7 +477,9 @@ TEST_F(Recorder, SaveStoresTheTakeWhereAskedAndNeverLosesTheOldFile)
 }
 
 // Closing (exit, Esc) or destroying the recorder while it records ends the
-// capture at once, lets go of the sound system and removes the temporary file.
+// capture at once and lets go of the sound system. Closing removes the
+// temporary file; after destroying it is a complete take of the input, which
+// the next recorder removes.
 TEST_F(Recorder, ClosingOrDestroyingDuringATakeEndsIt)
 {
     enum class TEnd { Exit, Escape, Destroy };
@@ -491,7 +508,14 @@ TEST_F(Recorder, ClosingOrDestroyingDuringATakeEndsIt)
             EXPECT_FALSE(R->IsRecording());
         }
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-        EXPECT_FALSE(QFile::exists(TempFile()));
+        if (End != TEnd::Destroy) {
+            EXPECT_FALSE(QFile::exists(TempFile()));
+            continue;
+        }
+        const TWaveFacts Wave = ReadWaveFacts(TempFile());
+        ASSERT_EQ(Wave.Problem, QString());
+        EXPECT_GE(Wave.Data.size(), 1024 * 4);
+        EXPECT_TRUE(Wave.Data == Input.left(Wave.Data.size()));
     }
     EXPECT_TRUE(Fake.Messages.isEmpty());
 }
