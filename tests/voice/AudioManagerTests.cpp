@@ -285,7 +285,12 @@ TEST_F(AudioManager, RecordingStoresTheTakeUnderAFreshOrTheOldName)
     EXPECT_EQ(Targets[3], GetVoiceFilesDir() + kSpokenVoice);
     EXPECT_EQ(StoredVoice(kSpoken), kSpokenVoice);
     EXPECT_EQ(Status(kSpoken), QStringLiteral("已录音，可播放"));
-    EXPECT_EQ(Fake.DialogClasses, QStringList(4, QStringLiteral("TAudioRecordingF")));
+    // A stored name that leads out of the voice folder is never written to.
+    ItemImageInfo(Entry(kSpoken))->ImageAudioFileName = QStringLiteral("../KinloDB.db");
+    Form.BitBtn1->click();
+    EXPECT_EQ(QFileInfo(Targets[4]).absolutePath() + QLatin1Char('/'), GetVoiceFilesDir());
+    EXPECT_TRUE(FreshName.match(QFileInfo(Targets[4]).fileName()).hasMatch()) << Targets[4].toStdString();
+    EXPECT_EQ(Fake.DialogClasses, QStringList(5, QStringLiteral("TAudioRecordingF")));
 
     // The saved take plays.
     Select(kSilent);
@@ -490,6 +495,14 @@ TEST_F(AudioManager, ClearAsksThenForgetsTheVoice)
     EXPECT_EQ(Offered(), kWithoutVoice);
     EXPECT_EQ(StoredVoice(kSecond), kSecondVoice);
     EXPECT_TRUE(QFile::exists(GetVoiceFilesDir() + kSecondVoice));
+
+    // A stored name that leads out of the voice folder deletes nothing there.
+    Select(kSecond);
+    ItemImageInfo(Entry(kSecond))->ImageAudioFileName = QStringLiteral("../KinloDB.db");
+    Form.BitBtn5->click();
+    EXPECT_TRUE(QFile::exists(GetDatabaseFileName()));
+    EXPECT_EQ(Status(kSecond), QStringLiteral("未录音"));
+    EXPECT_EQ(StoredVoice(kSecond), QString());
 }
 
 // The launcher opens the window modally for the resource.
