@@ -129,6 +129,7 @@ TKLOResourceAudioManagerF::TKLOResourceAudioManagerF(QWidget* Parent) : QDialog(
 
 TKLOResourceAudioManagerF::~TKLOResourceAudioManagerF()
 {
+    ListView1->disconnect(this); // the list may still signal while it is taken down
     FreeListItemsImageInfo(ListView1);
 }
 
