@@ -1,15 +1,16 @@
 #include "KLOResourceAudioManager.h"
 
 #include "AudioRecording.h"
-#include "HandlerGuard.h"
 #include "VoiceFiles.h"
 #include "VoiceLook.h"
 #include "audio/MediaPlayer.h"
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Fonts.h"
+#include "platform/core/KLOError.h"
 #include "platform/Prompts.h"
 #include "platform/WindowLook.h"
 

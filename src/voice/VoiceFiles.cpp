@@ -1,8 +1,8 @@
 #include "VoiceFiles.h"
 
 #include "audio/MediaPlayer.h"
-#include "platform/Guid.h"
-#include "platform/RegularFile.h"
+#include "platform/core/Guid.h"
+#include "platform/core/RegularFile.h"
 
 #include <QSaveFile>
 

@@ -7,7 +7,7 @@
 #include "audio/SoundFixtures.h"
 #include "controls/KLOListView.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "support/FakePrompts.h"
 #include "support/TempLibrary.h"
 #include "voice/AudioRecording.h"
