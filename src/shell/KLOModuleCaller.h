@@ -1,6 +1,9 @@
 #pragma once
 // One function per feature; each creates its window, shows it modally and
-// destroys it. Features still to come do nothing yet.
+// destroys it. Features still to come do nothing yet. A feature's launcher
+// lives with its feature; the shell only forwards to it.
+
+#include "voice/VoiceCaller.h" // CallResourceAudioManager
 
 class TKLOListView;
 
