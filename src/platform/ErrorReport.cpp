@@ -41,7 +41,7 @@ void HandleCurrentException()
 TKLOApplication::TKLOApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(kApplicationTitle);
-    setApplicationDisplayName(kApplicationTitle);
+    // No display name: Qt would append it to every window's title on X11.
 }
 
 bool TKLOApplication::notify(QObject* Receiver, QEvent* Event)
