@@ -1,6 +1,7 @@
 // kinlo_render_assets: build-time helper that renders the artwork sources.
 //
 //   bmp    <in.svg> <out.bmp> <width> <height>
+//   png    <in.svg> <out.png> <width> <height>   (keeps transparency)
 //   ico    <in.svg> <out.ico> <size>
 //   button <in.svg> <width> <height> <backdrop> <hot.bmp> <normal.bmp>
 //          backdrop: "#rrggbb", or "picture.bmp@x,y" for the part of a
@@ -15,6 +16,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -108,19 +110,44 @@ QImage Flatten(const QImage& Layer, const QImage& Backdrop)
     return Result;
 }
 
-// The program reads these as 24-bit pictures; check what was written rather
-// than trust the writer's choice of depth.
-void SaveBmp24(const QImage& Image, const QString& Path)
+void WriteBytes(const QByteArray& Bytes, const QString& Path)
 {
     QDir().mkpath(QFileInfo(Path).absolutePath());
-    if (!Image.convertToFormat(QImage::Format_RGB32).save(Path, "BMP"))
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
         Fail(Path + QStringLiteral(": cannot be written"));
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly))
-        Fail(Path + QStringLiteral(": cannot be read back"));
-    const QByteArray Header = File.read(30);
-    if (Header.size() < 30 || !Header.startsWith("BM") || Header[28] != 24 || Header[29] != 0)
-        Fail(Path + QStringLiteral(": was not written as a 24-bit BMP"));
+}
+
+QByteArray Encoded(const QImage& Image, const char* Format, const QString& Path)
+{
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    if (!Image.save(&Buffer, Format))
+        Fail(Path + QStringLiteral(": cannot be encoded"));
+    return Bytes;
+}
+
+// The program reads these as 24-bit pictures; check what the encoder made
+// rather than trust its choice of depth.
+void SaveBmp24(const QImage& Image, const QString& Path)
+{
+    const QByteArray Bytes = Encoded(Image.convertToFormat(QImage::Format_RGB32), "BMP", Path);
+    if (Bytes.size() < 30 || !Bytes.startsWith("BM") || Bytes[28] != 24 || Bytes[29] != 0)
+        Fail(Path + QStringLiteral(": would not be a 24-bit BMP"));
+    WriteBytes(Bytes, Path);
+}
+
+// Icons keep their see-through parts; one that came out without them would
+// show a box on every tool bar and thumbnail.
+void SaveSeeThrough(const QImage& Image, const char* Format, const QString& Path)
+{
+    const QImage Icon = Image.convertToFormat(QImage::Format_ARGB32);
+    const QByteArray Bytes = Encoded(Icon, Format, Path);
+    const QImage Back = QImage::fromData(Bytes, Format);
+    if (Back.size() != Icon.size() || !Back.hasAlphaChannel())
+        Fail(Path + QStringLiteral(": lost its size or transparency when encoded"));
+    WriteBytes(Bytes, Path);
 }
 
 // Moves a premultiplied layer toward white by Amount, keeping its coverage, so
@@ -159,14 +186,6 @@ QImage Backdrop(const QString& Described, int Width, int Height)
     if (Picture.isNull() || !Picture.rect().contains(Part))
         Fail(Described + QStringLiteral(": backdrop picture missing or too small"));
     return Picture.copy(Part);
-}
-
-void WriteBytes(const QByteArray& Bytes, const QString& Path)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QSaveFile File(Path);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit())
-        Fail(Path + QStringLiteral(": cannot be written"));
 }
 
 // RTF is 7-bit: everything beyond ASCII goes out as \uN? with N the signed
@@ -237,15 +256,11 @@ int Run(const QStringList& A)
         QImage White(W, H, QImage::Format_RGB32);
         White.fill(Qt::white);
         SaveBmp24(Flatten(RenderSvg(A[2], W, H), White), A[3]);
+    } else if (Mode == QLatin1String("png") && A.size() == 6) {
+        SaveSeeThrough(RenderSvg(A[2], ToInt(A[4]), ToInt(A[5])), "PNG", A[3]);
     } else if (Mode == QLatin1String("ico") && A.size() == 5) {
         const int S = ToInt(A[4]);
-        const QImage Icon = RenderSvg(A[2], S, S).convertToFormat(QImage::Format_ARGB32);
-        QDir().mkpath(QFileInfo(A[3]).absolutePath());
-        if (!Icon.save(A[3], "ICO"))
-            Fail(A[3] + QStringLiteral(": cannot be written"));
-        const QImage Back(A[3]);
-        if (Back.size() != Icon.size() || !Back.hasAlphaChannel())
-            Fail(A[3] + QStringLiteral(": lost its size or transparency when written"));
+        SaveSeeThrough(RenderSvg(A[2], S, S), "ICO", A[3]);
     } else if (Mode == QLatin1String("button") && A.size() == 8) {
         const int W = ToInt(A[3]), H = ToInt(A[4]);
         const QImage Under = Backdrop(A[5], W, H);
