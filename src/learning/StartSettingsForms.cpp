@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTreeView>
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 const QColor kDialogColour(197, 214, 12);
 const QColor kListColour(255, 253, 229);
 const QColor kGridColour(214, 210, 180);
+const QColor kSelectionColour(51, 153, 255);
 
 QList<TListColumn> PlayerColumns()
 {
@@ -44,16 +46,16 @@ void StyleCategoryList(TKLOListView* List)
 
     QTreeView* Rows = List->ReportView();
     Rows->setFrameShape(QFrame::NoFrame);
+    Rows->header()->setStretchLastSection(false); // the columns keep their widths
     Rows->setFont(InterfaceFont(14));
-    // The chosen row stays marked while the start button has the pointer.
     QPalette Colours = Rows->palette();
     Colours.setColor(QPalette::Base, kListColour);
-    for (const QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
-        Colours.setColor(QPalette::Inactive, Role, Colours.color(QPalette::Active, Role));
     Rows->setPalette(Colours);
-    // Grid lines between the cells.
-    Rows->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid %1; border-bottom: 1px solid %1; }")
-                            .arg(kGridColour.name()));
+    // Grid lines between the cells; the chosen row stays marked while the
+    // start button has the pointer.
+    Rows->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid %1; border-bottom: 1px solid %1; }"
+                                       "QTreeView::item:selected { background: %2; color: white; }")
+                            .arg(kGridColour.name(), kSelectionColour.name()));
 }
 
 } // namespace

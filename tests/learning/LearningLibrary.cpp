@@ -1,5 +1,6 @@
 #include "LearningLibrary.h"
 
+#include "KLOArtwork.h"
 #include "audio/MediaPlayer.h"
 #include "audio/SoundFixtures.h"
 #include "data/KLODirs.h"
@@ -35,6 +36,7 @@ const QColor TLearningLibrary::kWelcomeColour(250, 240, 200);
 
 TLearningLibrary::TLearningLibrary()
 {
+    InitArtworkResources(); // the built-in button pictures
     for (int I = 0; I < kSkinPieceCount; ++I)
         WritePicture(GetBackgroundDir() + SkinPieceFileName(TSkinPiece(I)), kSkinSizes[I],
                      QColor(20 * I, 100, 200 - 20 * I));

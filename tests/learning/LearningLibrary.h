@@ -2,6 +2,7 @@
 // A throw-away library for the learning windows and dialogs:
 //
 //   TLearningLibrary Lib;                    // skin, welcome and play/pause pictures in place,
+//                                            // built-in button pictures registered,
 //                                            // sound going to SDL's disk driver
 //   Lib.AddCategory(Cat, "动物");
 //   Lib.AddResource(Res, Cat, "猫");

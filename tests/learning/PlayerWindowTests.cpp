@@ -85,6 +85,10 @@ TEST_F(PlayerWindowTest, WindowCoversTheScreenWithItsControlsOnTheSkin)
     EXPECT_EQ(Player.tbPlaySpeed->value(), 5);
     EXPECT_EQ(Player.tbPlaySpeed->singleStep(), 2);
     EXPECT_EQ(Player.tbPlaySpeed->tickPosition(), QSlider::TicksBothSides);
+    for (const TImgLabel* Button : {Player.btnPlayOrPause, Player.btnClose}) {
+        EXPECT_EQ(Button->PictureMouseIn()->Image().size(), QSize(128, 128));
+        EXPECT_EQ(Button->PictureMouseOut()->Image().size(), QSize(128, 128));
+    }
     EXPECT_TRUE(Player.btnPlayOrPause->AutoSize());
     EXPECT_FALSE(Player.btnPlayOrPause->DrawBorder());
     EXPECT_EQ(Player.btnPlayOrPause->cursor().shape(), Qt::PointingHandCursor);
@@ -93,8 +97,10 @@ TEST_F(PlayerWindowTest, WindowCoversTheScreenWithItsControlsOnTheSkin)
     EXPECT_EQ(ShownWord(Player), 0);
     EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Texts().join(QLatin1Char('|')).toStdString();
 
-    // The skin lies round the picture area, which stays white.
+    // The skin lies round the picture area, which stays white; the buttons
+    // keep their size when they fit themselves to their pictures.
     const QImage Shot = Player.grab().toImage();
+    EXPECT_EQ(Player.btnPlayOrPause->geometry(), QRect(50, 150, 134, 132));
     EXPECT_EQ(Shot.pixelColor(5, 5), QColor(0, 100, 200));            // left-top piece
     // The bottom edge starts over the right-bottom corner piece.
     EXPECT_EQ(Shot.pixelColor(W - 5, H - 5), QColor(140, 100, 60));

@@ -89,11 +89,14 @@ TEST_F(StartDialogsTest, PlayerDialogListsCategoriesWithStudyingCountsFirstRowCh
     EXPECT_EQ(Dialog.lstvResLab->geometry(), QRect(26, 152, 541, 190));
     EXPECT_EQ(Dialog.CheckBox1->geometry(), QRect(34, 360, 247, 17));
     EXPECT_EQ(Dialog.CheckBox1->text(), QStringLiteral("启用无序播放模式(复习模式建议使用)"));
-    EXPECT_EQ(Dialog.ImgLabel1->pos(), QPoint(383, 348));
-    EXPECT_EQ(Dialog.ImgLabel2->pos(), QPoint(474, 348));
+    Dialog.grab();
+    EXPECT_EQ(Dialog.ImgLabel1->geometry(), QRect(383, 348, 97, 34));
+    EXPECT_EQ(Dialog.ImgLabel2->geometry(), QRect(474, 348, 97, 34));
+    EXPECT_EQ(Dialog.ImgLabel1->PictureMouseOut()->Image().size(), QSize(91, 30));
+    EXPECT_EQ(Dialog.ImgLabel2->PictureMouseOut()->Image().size(), QSize(91, 30));
     EXPECT_EQ(Dialog.lstvResLab->ViewStyle(), TViewStyle::Report);
     EXPECT_TRUE(Dialog.lstvResLab->ReadOnly());
-    EXPECT_EQ(Dialog.lstvResLab->SmallImages()->Size(), QSize(32, 32));
+    EXPECT_EQ(Dialog.lstvResLab->SmallImages()->Image(0).size(), QSize(32, 32));
 
     EXPECT_EQ(Captions(Dialog.lstvResLab),
               (QStringList{QStringLiteral("类别 140"), QStringLiteral("资源总数 80"),

@@ -65,6 +65,7 @@ TEST_F(TestingWindowTest, StartButtonGivesWayToTheAnswerColumn)
     const int T = 150;
     EXPECT_EQ(Quiz.btnStart->geometry(), QRect(45, T, 134, 132));
     EXPECT_FALSE(Quiz.btnStart->isHidden());
+    EXPECT_EQ(Quiz.btnStart->PictureMouseOut()->Image().size(), QSize(128, 128));
     const struct {
         TImgLabel* Button;
         QRect Place;
@@ -79,10 +80,13 @@ TEST_F(TestingWindowTest, StartButtonGivesWayToTheAnswerColumn)
     for (const auto& C : Column) {
         EXPECT_TRUE(C.Button->isHidden());
         EXPECT_FALSE(C.Button->AutoSize());
+        // Pictures 5 by 4 pixels smaller than the button.
+        EXPECT_EQ(C.Button->PictureMouseIn()->Image().size(), C.Place.size() - QSize(5, 4));
         EXPECT_EQ(C.Button->toolTip(), QString::fromUtf8(C.Hint));
     }
 
     Quiz.btnStartClick();
+    Quiz.grab();
     EXPECT_TRUE(Quiz.btnStart->isHidden());
     for (const auto& C : Column) {
         SCOPED_TRACE(C.Hint);
