@@ -1,9 +1,9 @@
 #include "LearningCaller.h"
 
-#include "learning/LearningForm.h"
 #include "learning/ResourcePlayerForm.h"
 #include "learning/ResourceTestingForm.h"
 #include "learning/StartSettingsForms.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 
 #include <QCheckBox>
@@ -12,7 +12,7 @@ void CallResourcePlayer(int Mode)
 {
     if (Mode < 0 || Mode > 2)
         return;
-    RunLearningGuarded([Mode] {
+    RunGuarded([Mode] {
         bool ClickStart = false;
         TKLOResourcePlayingInfo PlayingInfo;
         {
@@ -34,7 +34,7 @@ void CallResourcePlayer(int Mode)
 
 void CallResourceTesting()
 {
-    RunLearningGuarded([] {
+    RunGuarded([] {
         bool ClickStart = false;
         QString CategoryGuid;
         {

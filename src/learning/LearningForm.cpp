@@ -4,10 +4,11 @@
 #include "controls/ImgLabel.h"
 #include "controls/KLOImage.h"
 #include "data/KLODirs.h"
+#include "data/KLOPictureFile.h"
 #include "learning/KLOImageEffects.h"
+#include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
-#include "platform/RegularFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Far beyond any picture a child is shown, far below what hurts.
-constexpr qint64 kLargestPictureBytes = 256 * 1024 * 1024;
 
 const QString kCaption = QStringLiteral("石子园资源学习");
 
@@ -39,29 +37,6 @@ bool TKLOOnceReports::Report(TKind Kind, const QString& Text)
         return false;
     FShown[Kind] = true;
     ShowErrorReport(Text);
-    return true;
-}
-
-bool LoadShownPicture(const QString& Folder, const QString& Name, QImage& Picture, QString& Why)
-{
-    const QString Path = FileInFolder(Folder, Name);
-    if (Path.isEmpty()) {
-        Why = QStringLiteral("图片文件名“%1”无效").arg(Name);
-        return false;
-    }
-    QString FileWhy;
-    TRegularFile File = OpenRegularFile(Path, TLinkPolicy::LinksWithinFolder, FileWhy);
-    QByteArray Data;
-    if (!File.IsOpen() || !File.ReadAll(Data, kLargestPictureBytes, FileWhy)) {
-        Why = QStringLiteral("无法读取图片文件“%1”：%2").arg(Name, FileWhy);
-        return false;
-    }
-    QImage Read = QImage::fromData(Data, "BMP");
-    if (Read.isNull()) {
-        Why = QStringLiteral("无法读取图片文件“%1”：它不是完好的 BMP 图片").arg(Name);
-        return false;
-    }
-    Picture = std::move(Read);
     return true;
 }
 
@@ -123,15 +98,6 @@ TImgLabel* MakeLearningButton(QWidget* Parent, const QString& Name, const QStrin
     return Button;
 }
 
-void RunLearningGuarded(const std::function<void()>& Handler)
-{
-    try {
-        Handler();
-    } catch (...) {
-        HandleCurrentException();
-    }
-}
-
 TKLOLearningForm::TKLOLearningForm(const QString& WelcomePicture, QWidget* Parent)
     : QDialog(Parent, Qt::Window | Qt::FramelessWindowHint), FSkin(GetBackgroundDir())
 {
@@ -156,7 +122,7 @@ TKLOLearningForm::TKLOLearningForm(const QString& WelcomePicture, QWidget* Paren
 
     QImage Welcome;
     QString Why;
-    if (LoadShownPicture(GetBackgroundDir(), WelcomePicture, Welcome, Why))
+    if (ReadLibraryPicture(GetBackgroundDir(), WelcomePicture, Welcome, Why))
         Image1->SetPicture(Welcome);
     else
         ShowErrorReport(Why);
@@ -186,7 +152,7 @@ bool TKLOLearningForm::ShowResourcePicture(const QString& Name)
         return true;
     QImage Picture;
     QString Why;
-    if (!LoadShownPicture(GetResourceImagesDir(), Name, Picture, Why)) {
+    if (!ReadLibraryPicture(GetResourceImagesDir(), Name, Picture, Why)) {
         FReports.Report(TKLOOnceReports::PictureFile, Why);
         return false;
     }
@@ -223,7 +189,7 @@ bool TKLOLearningForm::eventFilter(QObject* Watched, QEvent* Event)
     // Holding a key down repeats it; only letting go counts.
     if (Type == QEvent::KeyRelease && !Key->isAutoRepeat()) {
         const int Released = Key->key();
-        RunLearningGuarded([this, Released] { FormKeyUp(Released); });
+        RunGuarded([this, Released] { FormKeyUp(Released); });
     }
     return true;
 }

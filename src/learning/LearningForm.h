@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class TImgLabel;
 class TKLOImage;
@@ -39,10 +38,6 @@ private:
     std::array<bool, KindCount> FShown{};
 };
 
-// Reads a picture of the library for showing: a plain BMP file inside Folder.
-// False with a text for the user when it cannot be read.
-bool LoadShownPicture(const QString& Folder, const QString& Name, QImage& Picture, QString& Why);
-
 // Switches the media player to the voice file FileName and plays it, when the
 // file exists. A sound output that cannot be opened is reported once per
 // window; a file that cannot be played raises its error.
@@ -62,15 +57,6 @@ struct TLearningButtonLook
 };
 TImgLabel* MakeLearningButton(QWidget* Parent, const QString& Name, const QString& Pictures,
                               TLearningButtonLook Look);
-
-// Runs a handler so that nothing it throws reaches Qt's event dispatch: an
-// error ends in the general error report and the window goes on.
-void RunLearningGuarded(const std::function<void()>& Handler);
-template <class F>
-auto LearningGuarded(F Handler)
-{
-    return [Handler = std::move(Handler)] { RunLearningGuarded(Handler); };
-}
 
 class TKLOLearningForm : public QDialog
 {

@@ -2,6 +2,8 @@
 
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
+#include "data/KLOPictureFile.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
 
@@ -95,7 +97,7 @@ void TKLOResourcePlayerF::LoadPlayingResources()
 
 void TKLOResourcePlayerF::btnPlayOrPauseClick()
 {
-    RunLearningGuarded([this] { FSlideShow.PlayOrPauseClick(tbPlaySpeed->value()); });
+    RunGuarded([this] { FSlideShow.PlayOrPauseClick(tbPlaySpeed->value()); });
 }
 
 void TKLOResourcePlayerF::btnCloseClick()
@@ -108,7 +110,7 @@ void TKLOResourcePlayerF::btnCloseClick()
 
 void TKLOResourcePlayerF::Timer1Timer()
 {
-    RunLearningGuarded([this] { FSlideShow.Timer1Timer(); });
+    RunGuarded([this] { FSlideShow.Timer1Timer(); });
 }
 
 void TKLOResourcePlayerF::tbPlaySpeedChange()
@@ -122,8 +124,8 @@ void TKLOResourcePlayerF::ShowPlayButtonPictures(TPlayButtonPictures Pictures)
     QImage MouseOut, MouseIn;
     QString Why;
     // Without its pictures the button still starts and pauses.
-    if (!LoadShownPicture(GetImagesDir(), Pause ? kPauseMouseOut : kPlayMouseOut, MouseOut, Why)
-        || !LoadShownPicture(GetImagesDir(), Pause ? kPauseMouseIn : kPlayMouseIn, MouseIn, Why)) {
+    if (!ReadLibraryPicture(GetImagesDir(), Pause ? kPauseMouseOut : kPlayMouseOut, MouseOut, Why)
+        || !ReadLibraryPicture(GetImagesDir(), Pause ? kPauseMouseIn : kPlayMouseIn, MouseIn, Why)) {
         Reports().Report(TKLOOnceReports::ButtonPicture, Why);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 
 namespace {
@@ -77,27 +78,27 @@ void TKLOResourceTestingF::LoadTestingResources()
 
 void TKLOResourceTestingF::btnStartClick()
 {
-    RunLearningGuarded([this] { FSteps.StartTesting(); });
+    RunGuarded([this] { FSteps.StartTesting(); });
 }
 
 void TKLOResourceTestingF::btnAnswerIsRightClick()
 {
-    RunLearningGuarded([this] { FSteps.AnswerIsRightClick(); });
+    RunGuarded([this] { FSteps.AnswerIsRightClick(); });
 }
 
 void TKLOResourceTestingF::btnAnswerIsErrorClick()
 {
-    RunLearningGuarded([this] { FSteps.AnswerIsErrorClick(); });
+    RunGuarded([this] { FSteps.AnswerIsErrorClick(); });
 }
 
 void TKLOResourceTestingF::btnPlayRightAudioClick()
 {
-    RunLearningGuarded([this] { PlayRightAudio(); });
+    RunGuarded([this] { PlayRightAudio(); });
 }
 
 void TKLOResourceTestingF::btnNextImageClick()
 {
-    RunLearningGuarded([this] { FSteps.NextTestingImage(); });
+    RunGuarded([this] { FSteps.NextTestingImage(); });
 }
 
 void TKLOResourceTestingF::btnCloseClick()

@@ -2,12 +2,15 @@
 
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/KLOPictureFile.h"
+#include "data/lists/KLOUIControl.h"
 #include "learning/LearningForm.h"
 #include "learning/StartChecks.h"
+#include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
+#include "platform/WindowLook.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +21,6 @@
 
 namespace {
 
-const QColor kDialogColour(197, 214, 12);
 const QColor kListColour(255, 253, 229);
 const QColor kGridColour(214, 210, 180);
 const QColor kSelectionColour(51, 153, 255);
@@ -67,7 +69,7 @@ TKLOStartSettingsForm::TKLOStartSettingsForm(const QString& Background, const QL
     setFont(InterfaceFont(13));
     setFixedSize(600, 400);
     QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, kDialogColour);
+    Colours.setColor(QPalette::Window, DialogBackgroundColor());
     setPalette(Colours);
     setAutoFillBackground(true);
 
@@ -91,7 +93,7 @@ TKLOStartSettingsForm::TKLOStartSettingsForm(const QString& Background, const QL
 
     QImage Picture;
     QString Why;
-    if (LoadShownPicture(GetBackgroundDir(), Background, Picture, Why)) {
+    if (ReadLibraryPicture(GetBackgroundDir(), Background, Picture, Why)) {
         Image1->setPixmap(QPixmap::fromImage(Picture));
         Image1->resize(Picture.size());
     } else {
@@ -112,7 +114,7 @@ void TKLOStartSettingsForm::SelectFirstRow()
 
 void TKLOStartSettingsForm::ImgLabel1Click()
 {
-    RunLearningGuarded([this] {
+    RunGuarded([this] {
         const TKLOListItem* Selected = lstvResLab->Selected();
         const QString Refusal = StartRefusal(Selected);
         if (!Refusal.isEmpty()) {

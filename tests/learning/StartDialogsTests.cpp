@@ -3,7 +3,7 @@
 #include "LearningLibrary.h"
 
 #include "controls/ImgLabel.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "learning/LearningCaller.h"
 #include "learning/ResourcePlayerForm.h"
 #include "learning/ResourceTestingForm.h"
