@@ -15,6 +15,7 @@
 // driver's output tells which voices were played and in what order.
 
 #include "support/FakePrompts.h"
+#include "support/QtPrint.h"
 #include "support/TempLibrary.h"
 
 #include <QColor>
