@@ -55,9 +55,6 @@ TLearningLibrary::TLearningLibrary()
     FSoundOutput = Dir() + QStringLiteral("played.raw");
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(FSoundOutput));
-    // SDL looks for a session bus when its audio starts; under xvfb-run
-    // libdbus would look for one through the X display and leak on the way.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 void TLearningLibrary::AddPicture(const QString& ImageGuid, const QString& ResourceGuid, const QColor& Colour,
