@@ -13,6 +13,8 @@
 #include <QImage>
 
 #include <functional>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,9 +33,12 @@ QString ResourceCategory(int Count)
 {
     static int MadeCovers = 0;
     TBenchLibrary& Lib = BenchLibrary();
-    for (; MadeCovers < Count; ++MadeCovers)
-        Lib.WriteResourceImage(QStringLiteral("cover%1.Bmp").arg(MadeCovers), kCoverSize,
-                               QColor(MadeCovers % 256, 40, 90));
+    if (MadeCovers < Count) {
+        for (; MadeCovers < Count; ++MadeCovers)
+            Lib.WriteResourceImage(QStringLiteral("cover%1.Bmp").arg(MadeCovers), kCoverSize,
+                                   QColor(MadeCovers % 256, 40, 90));
+        ::sync(); // the covers reach the disk now, not while a fill is timed
+    }
     const QString Category = BenchGuid(1, Count);
     Lib.BeginBatch();
     Lib.Exec(QStringLiteral("insert or ignore into ResCategories (CategoryGUID, CategoryName) values (?, ?)"),
@@ -102,6 +107,7 @@ void MeasureFill(benchmark::State& State, TFill Kind, int Count, TKLOListView& L
     if (Kind == TFill::Warm)
         Fill();
     ResetThumbnailCacheCounts();
+    ::malloc_trim(0); // what earlier benchmarks freed does not count
     ResetPeakMemory();
     for (auto _ : State) {
         if (Kind == TFill::Cold) {
