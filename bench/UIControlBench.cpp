@@ -102,7 +102,8 @@ void MeasureFill(benchmark::State& State, TFill Kind, int Count, TKLOListView& L
                  const std::function<void()>& Fill)
 {
     const TThumbnailFillMode Before = GetThumbnailFillMode();
-    SetThumbnailFillMode(Kind == TFill::Today ? TThumbnailFillMode{false, false} : TThumbnailFillMode{true, true});
+    SetThumbnailFillMode(Kind == TFill::Today ? TThumbnailFillMode{false, false}
+                                              : TThumbnailFillMode{true, true});
     const QString CacheDir = GetThumbnailCacheDir();
     if (Kind == TFill::Warm)
         Fill();

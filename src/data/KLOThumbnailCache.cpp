@@ -197,16 +197,7 @@ TThumbnailCache::TThumbnailCache(const QString& Dir)
 {
     if (FDir.isEmpty())
         return;
-    const QFileInfo Info(FDir);
-    FWritable = QDir().mkpath(FDir) && Info.isDir() && Info.isWritable();
-}
-
-QString TThumbnailCache::EntryFileName(const QString& Folder, const QString& Name,
-                                       const TThumbnailRecipe& Recipe) const
-{
-    if (!IsOn())
-        return {};
-    return EntryPath(KeyHash(Folder, Name, Recipe));
+    FWritable = QDir().mkpath(FDir) && QFileInfo(FDir).isDir() && QFileInfo(FDir).isWritable();
 }
 
 QString TThumbnailCache::EntryPath(const QByteArray& Key) const
@@ -228,9 +219,11 @@ bool TThumbnailCache::Read(const QString& Folder, const QString& Name, const TPi
 void TThumbnailCache::Write(const QString& Folder, const QString& Name, const TPictureStamp& Stamp,
                             const TThumbnailRecipe& Recipe, const TThumbnails& Thumbs) const
 {
-    if (!IsOn() || !FWritable || EntryPixelBytes(Recipe) == 0 || !Storable(Thumbs.Large, Recipe.Width, Recipe.Height))
+    if (!IsOn() || !FWritable || EntryPixelBytes(Recipe) == 0)
         return;
-    if (Recipe.SmallSize > 0 ? !Storable(Thumbs.Small, Recipe.SmallSize, Recipe.SmallSize) : !Thumbs.Small.isNull())
+    const bool SmallFits = Recipe.SmallSize > 0 ? Storable(Thumbs.Small, Recipe.SmallSize, Recipe.SmallSize)
+                                                : Thumbs.Small.isNull();
+    if (!Storable(Thumbs.Large, Recipe.Width, Recipe.Height) || !SmallFits)
         return;
 
     TEntryHeader Header{};

@@ -78,10 +78,8 @@ public:
     void Write(const QString& Folder, const QString& Name, const TPictureStamp& Stamp,
                const TThumbnailRecipe& Recipe, const TThumbnails& Thumbs) const;
 
-    // The file that holds the entry (tests damage it).
-    QString EntryFileName(const QString& Folder, const QString& Name, const TThumbnailRecipe& Recipe) const;
-
 private:
+    // Entries are named by the SHA-1 of what they are made from.
     QString EntryPath(const QByteArray& Key) const;
 
     QString FDir;

@@ -37,7 +37,8 @@ QImage Gradient(QSize Size, int Seed)
     QImage Image(Size, QImage::Format_RGB32);
     for (int Y = 0; Y < Size.height(); ++Y)
         for (int X = 0; X < Size.width(); ++X)
-            Image.setPixel(X, Y, qRgb((Seed * 40 + X * 3) & 0xFF, (Y * 5) & 0xFF, (Seed * 90 + X + Y) & 0xFF));
+            Image.setPixel(X, Y,
+                           qRgb((Seed * 40 + X * 3) & 0xFF, (Y * 5) & 0xFF, (Seed * 90 + X + Y) & 0xFF));
     return Image;
 }
 
@@ -154,7 +155,8 @@ protected:
         const timespec First = Touch();
         QElapsedTimer Clock;
         Clock.start();
-        for (timespec Now = Touch(); Now.tv_sec == First.tv_sec && Now.tv_nsec == First.tv_nsec; Now = Touch())
+        const auto Same = [&First](timespec T) { return T.tv_sec == First.tv_sec && T.tv_nsec == First.tv_nsec; };
+        while (Same(Touch()))
             ASSERT_LT(Clock.elapsed(), 5000) << "the file clock does not move";
     }
 
@@ -250,26 +252,28 @@ TEST_F(ThumbnailCacheTest, ADamagedEntryIsIgnoredAndMadeAgain)
     WritePicture(QStringLiteral("cover.Bmp"), QSize(64, 48), 1);
     WritePicture(QStringLiteral("other.Bmp"), QSize(64, 48), 2);
     Lib.AddResource(Guid(1), kCategory, QStringLiteral("猫"), QStringLiteral("cover.Bmp"));
-    const auto Damage = [](const QString& Entry, const std::function<void(QByteArray&)>& Edit) {
-        QFile File(Entry);
-        ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-        QByteArray Bytes = File.readAll();
-        File.close();
-        Edit(Bytes);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(File.write(Bytes), Bytes.size());
+    // Harm that rewrites the entry's bytes.
+    const auto Edit = [](std::function<void(QByteArray&)> Change) {
+        return [Change](const QString& Entry) {
+            QFile File(Entry);
+            ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+            QByteArray Bytes = File.readAll();
+            File.close();
+            Change(Bytes);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(File.write(Bytes), Bytes.size());
+        };
     };
     struct
     {
         const char* Name;
         std::function<void(const QString& Entry)> Harm;
     } const Cases[] = {
-        {"Truncated", [&](const QString& E) { Damage(E, [](QByteArray& B) { B.truncate(B.size() / 2); }); }},
-        {"Empty", [&](const QString& E) { Damage(E, [](QByteArray& B) { B.clear(); }); }},
-        {"LongerThanItsPixels", [&](const QString& E) { Damage(E, [](QByteArray& B) { B.append(16, 'x'); }); }},
-        {"GarbageHeader", [&](const QString& E) { Damage(E, [](QByteArray& B) { B.replace(0, 40, QByteArray(40, '\x5a')); }); }},
-        {"OnePixelChanged",
-         [&](const QString& E) { Damage(E, [](QByteArray& B) { B[B.size() - 5000] = char(B[B.size() - 5000] ^ 0x40); }); }},
+        {"Truncated", Edit([](QByteArray& B) { B.truncate(B.size() / 2); })},
+        {"Empty", Edit([](QByteArray& B) { B.clear(); })},
+        {"LongerThanItsPixels", Edit([](QByteArray& B) { B.append(16, 'x'); })},
+        {"GarbageHeader", Edit([](QByteArray& B) { B.replace(0, 40, QByteArray(40, '\x5a')); })},
+        {"OnePixelChanged", Edit([](QByteArray& B) { B[B.size() - 5000] ^= 0x40; })},
         {"AnotherPicturesEntry",
          [&](const QString& E) {
              // other.Bmp's entry, complete and valid in itself, copied over this one
