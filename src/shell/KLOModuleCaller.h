@@ -1,6 +1,9 @@
 #pragma once
 // One function per feature; each creates its window, shows it modally and
-// destroys it. Features still to come do nothing yet.
+// destroys it. Features still to come do nothing yet. A feature's launcher
+// lives with the feature; the resource manager calls those directly.
+
+#include "management/PictureCaller.h" // CallResImageManage, CallResourceImagesViewer
 
 class TKLOListView;
 

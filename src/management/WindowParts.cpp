@@ -1,0 +1,54 @@
+#include "WindowParts.h"
+
+#include <QIcon>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void SetFormColour(QWidget* Window)
+{
+    QPalette Form = Window->palette();
+    Form.setColor(QPalette::Window, QColor(197, 214, 12));
+    Window->setPalette(Form);
+    Window->setAutoFillBackground(true);
+}
+
+QVBoxLayout* NewBorderedLayout(QWidget* Window, int Border)
+{
+    auto* Layout = new QVBoxLayout(Window);
+    Layout->setContentsMargins(Border, Border, Border, Border);
+    Layout->setSpacing(0);
+    return Layout;
+}
+
+QToolBar* NewToolBar(QWidget* Parent, int Height)
+{
+    auto* Bar = new QToolBar(Parent);
+    Bar->setFixedHeight(Height);
+    Bar->setIconSize(QSize(24, 24));
+    Bar->setMovable(false);
+    return Bar;
+}
+
+QToolButton* AddToolButton(QToolBar* Bar, const QString& Caption, const QString& Icon, int Width)
+{
+    auto* Button = new QToolButton(Bar);
+    Button->setText(Caption);
+    Button->setIcon(QIcon(Icon));
+    Button->setIconSize(QSize(24, 24));
+    Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Button->setFixedWidth(Width);
+    Button->setAutoRaise(true);
+    Bar->addWidget(Button);
+    return Button;
+}
+
+void SetWhiteBackground(QScrollArea* Area)
+{
+    QPalette White = Area->palette();
+    White.setColor(QPalette::Base, Qt::white);
+    White.setColor(QPalette::Window, Qt::white);
+    Area->setPalette(White);
+    Area->setBackgroundRole(QPalette::Base);
+}
