@@ -236,7 +236,7 @@ TImageCutF::TImageCutF(QWidget* Parent) : QDialog(Parent)
     connect(tbCancel, &QToolButton::clicked, this, &TImageCutF::tbCancelClick);
 
     UpdateScrollExtent();
-    setWindowState(Qt::WindowMaximized);
+    SetMaximised(this);
 }
 
 TImageCutF::~TImageCutF() = default;

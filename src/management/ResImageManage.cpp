@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -112,10 +111,7 @@ TResImageManageF::TResImageManageF(QWidget* Parent) : QDialog(Parent)
     auto* Paste = new QShortcut(QKeySequence::Paste, this);
     connect(Paste, &QShortcut::activated, this, PictureGuarded([this] { PastePicture(); }));
 
-    // The whole screen also where no window manager maximises it.
-    if (const QScreen* Screen = QGuiApplication::primaryScreen())
-        resize(Screen->availableGeometry().size());
-    setWindowState(Qt::WindowMaximized);
+    SetMaximised(this);
 }
 
 TResImageManageF::~TResImageManageF() = default;

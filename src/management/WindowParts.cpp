@@ -1,10 +1,19 @@
 #include "WindowParts.h"
 
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+void SetMaximised(QWidget* Window)
+{
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        Window->resize(Screen->availableGeometry().size());
+    Window->setWindowState(Qt::WindowMaximized);
+}
 
 void SetFormColour(QWidget* Window)
 {

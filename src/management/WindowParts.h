@@ -14,6 +14,9 @@ class QWidget;
 inline constexpr Qt::WindowFlags kToolWindowFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// Maximised, and the whole screen's size also where no window manager
+// maximises it (or once the parent restores it).
+void SetMaximised(QWidget* Window);
 // The management windows' background, RGB(197, 214, 12).
 void SetFormColour(QWidget* Window);
 // The window's top-to-bottom layout, its border all round, no spacing.
