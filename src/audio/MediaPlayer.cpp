@@ -1,5 +1,7 @@
 #include "MediaPlayer.h"
 
+#include "SDLAudio.h"
+
 #include <SDL.h>
 #include <sndfile.h>
 
@@ -177,23 +179,18 @@ std::vector<Uint8> ConvertForDevice(const QString& FileName, const TDecodedSound
     return Out;
 }
 
-// One reference on SDL's audio subsystem for as long as it lives.
+// SDL's audio for as long as it lives; failing to start it means no sound output.
 class TSDLAudio
 {
 public:
     TSDLAudio()
-    {
-        // The application handles Ctrl+C and termination itself.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        const QByteArray AppName = QCoreApplication::applicationName().toUtf8();
-        if (!AppName.isEmpty())
-            SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, AppName.constData());
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            ThrowDeviceUnavailable();
+    try : FUse() {
+    } catch (const TKLOError&) {
+        ThrowDeviceUnavailable();
     }
-    ~TSDLAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
-    TSDLAudio(const TSDLAudio&) = delete;
-    TSDLAudio& operator=(const TSDLAudio&) = delete;
+
+private:
+    TSDLAudioUse FUse;
 };
 
 class TDeviceLock

@@ -2,9 +2,6 @@
 
 #include "controls/ImgLabel.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace {
 
 struct TButtonLook
@@ -49,13 +46,4 @@ void LoadButtonPictures(TImgLabel* Button, const QString& Name)
 {
     Button->PictureMouseIn()->LoadFromFile(QStringLiteral(":/buttons/") + Name + QStringLiteral("In.bmp"));
     Button->PictureMouseOut()->LoadFromFile(QStringLiteral(":/buttons/") + Name + QStringLiteral("Out.bmp"));
-}
-
-void CentreOnScreen(QWidget* Window)
-{
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Place = Window->frameGeometry();
-        Place.moveCenter(Screen->availableGeometry().center());
-        Window->move(Place.topLeft());
-    }
 }

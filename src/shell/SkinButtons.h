@@ -1,13 +1,12 @@
 #pragma once
 // The looks and placement the skinned windows share.
 
+#include "platform/WindowLook.h"
+
 #include <QString>
 
 class QWidget;
 class TImgLabel;
-
-// Places a window in the middle of the screen's free area.
-void CentreOnScreen(QWidget* Window);
 
 // Big and wide feature buttons: fixed size, white frame, brown frame when hot.
 void ApplyFeatureButtonStyle(TImgLabel* Button);
