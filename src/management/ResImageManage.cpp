@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -45,6 +47,26 @@ QPushButton* AddButton(QWidget* Bar, int Left, const QString& Caption, const QSt
     Button->setAutoDefault(false);
     Button->setDefault(false);
     return Button;
+}
+
+// Search results open their pictures in new windows, which an embedded
+// browser does not have; they open in the view itself instead, where they
+// can be captured.
+void OpenNewWindowsInPlace(QWebEnginePage* Page)
+{
+    QWebEngineScript Script;
+    Script.setName(QStringLiteral("OpenInPlace"));
+    Script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    Script.setWorldId(QWebEngineScript::MainWorld);
+    Script.setRunsOnSubFrames(true);
+    Script.setSourceCode(QStringLiteral(R"(
+document.addEventListener('click', function (e) {
+  var a = e.target && e.target.closest ? e.target.closest('a[target]') : null;
+  if (a && a.target !== '_self' && a.target !== '_parent') a.target = '_top';
+}, true);
+window.open = function (url) { if (url) window.top.location.href = url; return window.top; };
+)"));
+    Page->scripts().insert(Script);
 }
 
 bool IsReturnKey(const QEvent* Event)
@@ -88,6 +110,7 @@ TResImageManageF::TResImageManageF(QWidget* Parent) : QDialog(Parent)
     lstvResImages = new TKLOListView(Splitter1);
     lstvResImages->LargeImages()->SetSize(QSize(kManageThumbnailSize, kManageThumbnailSize));
     WebBrowser1 = new QWebEngineView(Splitter1);
+    OpenNewWindowsInPlace(WebBrowser1->page());
     WebBrowser1->installEventFilter(this);
     for (QObject* Child : WebBrowser1->children())
         Child->installEventFilter(this);

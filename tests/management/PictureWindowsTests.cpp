@@ -143,23 +143,25 @@ struct TPageLoads
         QObject::connect(View->page(), &QWebEnginePage::loadingChanged, View, [this](const QWebEngineLoadingInfo& I) {
             if (I.status() == QWebEngineLoadingInfo::LoadStartedStatus)
                 ++Started;
-            else
+            else if (I.status() != QWebEngineLoadingInfo::LoadStoppedStatus) // stopped: another load took over
                 Ended.append({I.url(), I.status() == QWebEngineLoadingInfo::LoadSucceededStatus});
         });
     }
-    // Waits until a load of Url has ended; true when it loaded.
-    bool Wait(const QUrl& Url, bool* Loaded = nullptr)
+    // The ended load of Url, or null.
+    const QPair<QUrl, bool>* Find(const QUrl& Url) const
     {
-        const auto Find = [&] {
-            for (const auto& E : Ended)
-                if (E.first.adjusted(QUrl::RemoveQuery) == Url.adjusted(QUrl::RemoveQuery))
-                    return &E;
-            return static_cast<const QPair<QUrl, bool>*>(nullptr);
-        };
-        if (!QTest::qWaitFor([&] { return Find() != nullptr; }, kPageWait))
+        for (const auto& E : Ended)
+            if (E.first.adjusted(QUrl::RemoveQuery) == Url.adjusted(QUrl::RemoveQuery))
+                return &E;
+        return nullptr;
+    }
+    // Waits until a load of Url has ended; true when it loaded.
+    bool Wait(const QUrl& Url, bool* Loaded = nullptr, int Timeout = kPageWait)
+    {
+        if (!QTest::qWaitFor([&] { return Find(Url) != nullptr; }, Timeout))
             return false;
         if (Loaded)
-            *Loaded = Find()->second;
+            *Loaded = Find(Url)->second;
         return true;
     }
 };
@@ -892,3 +894,34 @@ TEST(KLOResourceImagesViewerF, RenamesInPlaceAndSetsTheCover)
     EXPECT_EQ(S.LastMessage().Text, QStringLiteral("选择的图片设置为封面成功！"));
 }
 
+
+TEST(ResImageManageF, ResultsMeantForANewWindowOpenInTheSameView)
+{
+    TPictureScene S;
+    const QUrl Second = QUrl::fromLocalFile(S.Lib.Dir() + QStringLiteral("second.html"));
+    WriteFile(Second.toLocalFile(), ColouredPage(Qt::green));
+    WriteFile(S.Lib.Dir() + QStringLiteral("search.html"),
+              "<!DOCTYPE html><html><body style=\"margin:0\"><a target=\"_blank\" href=\"second.html\" "
+              "style=\"display:block;width:400px;height:300px;background:#3366cc\">big picture</a></body></html>");
+    auto Form = OpenManager(S);
+    TPageLoads Loads(Form->WebBrowser1);
+    ASSERT_TRUE(Loads.Wait(ImageSearchAddress(QStringLiteral("猫"))));
+    QWidget* Page = Form->WebBrowser1->focusProxy();
+    ASSERT_NE(Page, nullptr);
+    // Clicked until the page has taken the click (it may still be settling).
+    bool Loaded = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QTest::mouseClick(Page, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        return Loads.Wait(Second, &Loaded, 5000);
+    }, kPageWait));
+    EXPECT_TRUE(Loaded);
+    EXPECT_EQ(Form->WebBrowser1->url(), Second);
+
+    // A page's script opening a window does the same.
+    const QUrl Third = QUrl::fromLocalFile(S.Lib.Dir() + QStringLiteral("third.html"));
+    WriteFile(Third.toLocalFile(), ColouredPage(Qt::yellow));
+    Form->WebBrowser1->page()->runJavaScript(QStringLiteral("window.open('third.html', '_blank')"));
+    ASSERT_TRUE(Loads.Wait(Third, &Loaded));
+    EXPECT_TRUE(Loaded);
+    EXPECT_EQ(Form->WebBrowser1->url(), Third);
+}
