@@ -2,6 +2,7 @@
 // platform, and prompts that report instead of waiting for a click.
 #include "BenchLibrary.h"
 
+#include "data/DBAccessObjects.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     TKLOApplication App(argc, argv);
+    TKLODataObjects DataObjects;
     TConsolePrompts Console;
     SetPrompts(&Console);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,7 @@
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 
 #include <benchmark/benchmark.h>
 

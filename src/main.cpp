@@ -1,4 +1,5 @@
 #include "KLOArtwork.h"
+#include "data/DBAccessObjects.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "shell/KLOMainForm.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the embedded browser needs it
     TKLOApplication App(argc, argv);
+    TKLODataObjects DataObjects; // the database is closed before the application object goes
     InstallFontSubstitutions();
     InitArtworkResources();
     TKLOMainForm MainForm;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then
-# configures and builds build/ and lays out the program folder build/bin.
-# Sourced-free: run.sh and test.sh call it.
+# configures and builds the build folder and lays out the program folder.
+#   tools/setup.sh [cmake options...]
+# KLO_BUILD_DIR picks the build folder (default build/). Options given here,
+# such as -DKLO_SANITIZE=ON, configure the folder again with them.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,7 +16,7 @@ packages=(
   libsdl2-dev libsndfile1-dev
   libjpeg62-turbo-dev libexif-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   fonts-wqy-microhei
 )
 
@@ -26,14 +28,30 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo=(sudo -n) # never waits for a password
+  else
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A folder configured with another generator (say, Unix Makefiles) is
+# configured again for Ninja. Only CMake's own files go: the program folder
+# bin/ with a parent's library stays.
+cache="$build_dir/CMakeCache.txt"
+if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+  echo "$build_dir was configured with another generator; configuring it again for Ninja."
+  rm -rf "$cache" "$build_dir/CMakeFiles"
+fi
+if [ ! -f "$build_dir/build.ninja" ] || (($#)); then
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 fi
 cmake --build "$build_dir"

@@ -1,6 +1,7 @@
 #include "ImgLabel.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/ErrorGuard.h"
+#include "platform/core/KLOError.h"
 
 #include <QEnterEvent>
 #include <QFileInfo>
@@ -111,8 +112,8 @@ TImgLabel::TImgLabel(QWidget* Parent)
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     resize(60, 32);
-    connect(FPictureMouseIn, &TPicture::Changed, this, qOverload<>(&QWidget::update));
-    connect(FPictureMouseOut, &TPicture::Changed, this, qOverload<>(&QWidget::update));
+    connect(FPictureMouseIn, &TPicture::Changed, this, [this] { PictureChanged(FShownIn); });
+    connect(FPictureMouseOut, &TPicture::Changed, this, [this] { PictureChanged(FShownOut); });
 }
 
 TImgLabel::~TImgLabel() = default;
@@ -122,6 +123,7 @@ void TImgLabel::SetAutoSize(bool Value)
     if (Value == FAutoSize)
         return;
     FAutoSize = Value;
+    ApplyAutoSize();
     update();
 }
 
@@ -130,6 +132,7 @@ void TImgLabel::SetCaption(const QString& Value)
     if (Value == FCaption)
         return;
     FCaption = Value;
+    ApplyAutoSize();
     update();
 }
 
@@ -144,6 +147,7 @@ void TImgLabel::SetColor(const QColor& Value)
 void TImgLabel::SetFont(const QFont& Value)
 {
     FFont = Value;
+    ApplyAutoSize();
     update();
 }
 
@@ -181,7 +185,61 @@ void TImgLabel::SetGraphicPosition(TGraphicPosition Value)
     if (Value == FGraphicPostion)
         return;
     FGraphicPostion = Value;
+    ApplyAutoSize();
     update();
+}
+
+void TImgLabel::SetHotText(bool Value)
+{
+    FHotText = Value;
+    ApplyAutoSize(); // the caption's font while hot; no repaint of its own
+}
+
+void TImgLabel::SetHotTextFont(const QFont& Value)
+{
+    FHotTextFont = Value;
+    ApplyAutoSize();
+}
+
+const QFont& TImgLabel::DrawingFont() const
+{
+    return Hot() && FHotText ? FHotTextFont : FFont;
+}
+
+QSize TImgLabel::sizeHint() const
+{
+    // Both pictures count, so the size stays the same in either state.
+    const QSize Picture(std::max(FPictureMouseIn->Width(), FPictureMouseOut->Width()),
+                        std::max(FPictureMouseIn->Height(), FPictureMouseOut->Height()));
+    return ImgLabelAutoSize(FGraphicPostion, Picture, ImgLabelCaptionSize(DrawingFont(), FCaption));
+}
+
+void TImgLabel::ApplyAutoSize()
+{
+    updateGeometry();
+    if (!FAutoSize)
+        return;
+    const QSize Wanted = sizeHint();
+    if (Wanted != size())
+        resize(Wanted);
+}
+
+void TImgLabel::PictureChanged(QImage& Shown)
+{
+    Shown = QImage();
+    ApplyAutoSize();
+    update();
+}
+
+const QImage& TImgLabel::ShownPicture(bool IsHot) const
+{
+    const TPicture* Picture = IsHot ? FPictureMouseIn : FPictureMouseOut;
+    QImage& Shown = IsHot ? FShownIn : FShownOut;
+    // Drawn opaque: an alpha channel is not blended with what lies beneath.
+    if (Shown.isNull() && !Picture->IsEmpty())
+        Shown = Picture->Image().hasAlphaChannel() ? Picture->Image().convertToFormat(QImage::Format_RGB32)
+                                                   : Picture->Image();
+    return Shown;
 }
 
 void TImgLabel::AssignPicture(TPicture* Target, TPicture* Other, const QImage& Image)
@@ -229,18 +287,8 @@ void TImgLabel::SetBorderShape(TBorderShape Value)
 void TImgLabel::paintEvent(QPaintEvent*)
 {
     const bool IsHot = Hot();
-    const QFont& DrawFont = IsHot && FHotText ? FHotTextFont : FFont;
+    const QFont& DrawFont = DrawingFont();
     const QColor& TextColor = IsHot && FHotText ? FHotTextFontColor : FFontColor;
-
-    if (FAutoSize) {
-        // Both pictures count, so the size stays the same in either state.
-        const QSize Picture(std::max(FPictureMouseIn->Width(), FPictureMouseOut->Width()),
-                            std::max(FPictureMouseIn->Height(), FPictureMouseOut->Height()));
-        const QSize Wanted =
-            ImgLabelAutoSize(FGraphicPostion, Picture, ImgLabelCaptionSize(DrawFont, FCaption));
-        if (Wanted != size())
-            resize(Wanted);
-    }
 
     QPainter Painter(this);
     const QRect Client = rect();
@@ -254,18 +302,13 @@ void TImgLabel::paintEvent(QPaintEvent*)
     if (IsHot && FHotBorder)
         OutlineShape(Painter, Client, FBorderShape, FRoundedCornerRatio, FHotBorderColor);
 
-    const TPicture* Picture = IsHot ? FPictureMouseIn : FPictureMouseOut;
-    const int pw = Picture->Width();
-    const int ph = Picture->Height();
-    if (!Picture->IsEmpty()) {
+    const QImage& Picture = ShownPicture(IsHot);
+    const int pw = Picture.isNull() ? 0 : Picture.width();
+    const int ph = Picture.isNull() ? 0 : Picture.height();
+    if (!Picture.isNull()) {
         const QPoint At = FGraphicPostion == gpLeft ? QPoint(2, (Client.height() - ph) / 2)
                                                     : QPoint((Client.width() - pw) / 2, 2);
-        const QImage& Image = Picture->Image();
-        // Drawn opaque: an alpha channel is not blended with what lies beneath.
-        if (Image.hasAlphaChannel())
-            Painter.drawImage(At, Image.convertToFormat(QImage::Format_RGB32));
-        else
-            Painter.drawImage(At, Image);
+        Painter.drawImage(At, Picture);
     }
 
     if (FCaption.isEmpty())
@@ -294,6 +337,7 @@ void TImgLabel::paintEvent(QPaintEvent*)
 void TImgLabel::enterEvent(QEnterEvent* Event)
 {
     FMouseIn = true;
+    ApplyAutoSize();
     update();
     QWidget::enterEvent(Event);
 }
@@ -301,6 +345,7 @@ void TImgLabel::enterEvent(QEnterEvent* Event)
 void TImgLabel::leaveEvent(QEvent* Event)
 {
     FMouseIn = false;
+    ApplyAutoSize();
     update();
     QWidget::leaveEvent(Event);
 }
@@ -308,6 +353,8 @@ void TImgLabel::leaveEvent(QEvent* Event)
 void TImgLabel::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange)
+        ApplyAutoSize(); // the hot font applies only while enabled
     if (Event->type() == QEvent::FontChange || Event->type() == QEvent::EnabledChange)
         update();
     if (Event->type() == QEvent::EnabledChange && !isEnabled())
@@ -328,7 +375,7 @@ void TImgLabel::mouseReleaseEvent(QMouseEvent* Event)
         FPressed = false;
     // A click is a press and a release of the left button over the control.
     if (WasPressed && rect().contains(Event->position().toPoint()))
-        Q_EMIT Click();
+        RunGuarded([this] { Q_EMIT Click(); });
     QWidget::mouseReleaseEvent(Event);
 }
 

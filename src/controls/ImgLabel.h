@@ -94,9 +94,9 @@ public:
     bool HotBorder() const { return FHotBorder; }
     void SetHotBorder(bool Value) { FHotBorder = Value; }
     bool HotText() const { return FHotText; }
-    void SetHotText(bool Value) { FHotText = Value; }
+    void SetHotText(bool Value);
     QFont HotTextFont() const { return FHotTextFont; }
-    void SetHotTextFont(const QFont& Value) { FHotTextFont = Value; }
+    void SetHotTextFont(const QFont& Value);
     QColor HotTextFontColor() const { return FHotTextFontColor; }
     void SetHotTextFontColor(const QColor& Value) { FHotTextFontColor = Value; }
     QColor HotBakgroundColor() const { return FHotBakgroundColor; }
@@ -122,6 +122,11 @@ public:
     bool MouseIn() const { return FMouseIn; }
     bool Hot() const { return FMouseIn && isEnabled(); }
 
+    // The auto-size rule's size for the pictures, the caption and the font
+    // of the current state. With AutoSize on, the control takes it whenever
+    // one of them changes, never while painting.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void Click();
 
@@ -136,6 +141,11 @@ protected:
 
 private:
     void AssignPicture(TPicture* Target, TPicture* Other, const QImage& Image);
+    const QFont& DrawingFont() const;
+    void ApplyAutoSize();
+    void PictureChanged(QImage& Shown);
+    // The picture as painted, converted once per change of its content.
+    const QImage& ShownPicture(bool IsHot) const;
 
     bool FAutoSize = false;
     QColor FColor = Qt::white;
@@ -159,6 +169,8 @@ private:
     TBorderShape FBorderShape = bsRoundedCornerRect;
     QString FCaption;
     bool FPressed = false;
+    mutable QImage FShownIn;
+    mutable QImage FShownOut;
 };
 
 // The size the control takes with AutoSize on, from the larger extent of its

@@ -1,5 +1,7 @@
 #include "KLOListView.h"
 
+#include "platform/ErrorGuard.h"
+
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -34,8 +36,10 @@ public:
         const QString Before = Index.data(Qt::EditRole).toString();
         QStyledItemDelegate::setModelData(Editor, Model, Index);
         const QString After = Index.data(Qt::EditRole).toString();
+        // The window's handler stores the name; whatever it throws must not
+        // unwind through the view's editor handling.
         if (After != Before)
-            Q_EMIT FOwner->ItemEdited(FOwner->ItemFromIndex(Index), After);
+            RunGuarded([&] { Q_EMIT FOwner->ItemEdited(FOwner->ItemFromIndex(Index), After); });
     }
 
 protected:
@@ -268,17 +272,18 @@ TKLOListView::TKLOListView(QWidget* Parent)
         View->setSelectionBehavior(QAbstractItemView::SelectRows);
         View->setSelectionMode(QAbstractItemView::SingleSelection);
         View->setEditTriggers(kEditTriggers);
-        connect(View, &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& Index) { Q_EMIT ItemDoubleClicked(ItemFromIndex(Index)); });
+        connect(View, &QAbstractItemView::doubleClicked, this, Guarded([this](const QModelIndex& Index) {
+                    Q_EMIT ItemDoubleClicked(ItemFromIndex(Index));
+                }));
     }
     const auto Released = [this](QAbstractItemView* View, QPoint Pos) {
-        Q_EMIT ItemClicked(ItemFromIndex(View->indexAt(Pos)));
+        RunGuarded([&] { Q_EMIT ItemClicked(ItemFromIndex(View->indexAt(Pos))); });
     };
     Icons->OnRelease = [=](QPoint Pos) { Released(Icons, Pos); };
     Report->OnRelease = [=](QPoint Pos) { Released(Report, Pos); };
 
     connect(FSelection, &QItemSelectionModel::selectionChanged, this,
-            [this] { Q_EMIT SelectionChanged(); });
+            Guarded([this] { Q_EMIT SelectionChanged(); }));
     connect(FLargeImages, &TKLOImageList::Changed, this, [this] {
         if (FIconView->iconSize() != FLargeImages->Size())
             FIconView->setIconSize(FLargeImages->Size());

@@ -1,7 +1,8 @@
 #include "DBAccessObjects.h"
 
 #include "data/KLODirs.h"
-#include "platform/Guid.h"
+#include "platform/core/Guid.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 namespace {
 
 const QString kParamsIncomplete = QStringLiteral("参数不完整！");
+constexpr int kBusyTimeoutMs = 5000;
 const QString kDestEmpty = QStringLiteral("Dest的值不能为空！");
 
 QString ClassNameOf(const QObject* AObject)
@@ -38,6 +40,9 @@ QString LongMsg(const QObject* Store, const char* MethodName, const QString& Det
 }
 
 enum class TFailForm { Short, Long };
+
+// The connection the stores run on (defined with the process-wide objects).
+TKLOConnection* SharedConnection();
 
 QString FailText(TFailForm Form, const QObject* Store, const char* MethodName, const QString& Detail)
 {
@@ -115,7 +120,11 @@ TStatement Prepare(TKLOConnection* Connection, const QString& Sql, const QVarian
             if (Value.isNull()) {
                 Rc = sqlite3_bind_null(Stmt.get(), Index);
             } else {
-                const QByteArray Utf8 = Value.toString().toUtf8();
+                const QString Text = Value.toString();
+                // Stored as UTF-8, a lone surrogate would silently become another text.
+                if (!QStringView(Text).isValidUtf16())
+                    throw TKLODBError(QStringLiteral("要保存的文字中含有无效的字符"));
+                const QByteArray Utf8 = Text.toUtf8();
                 Rc = sqlite3_bind_text(Stmt.get(), Index, Utf8.constData(), int(Utf8.size()),
                                        SQLITE_TRANSIENT);
             }
@@ -213,6 +222,11 @@ void TKLOConnection::Open()
     // Never CREATE: a missing library is an installation fault, not an empty library.
     int Rc = sqlite3_open_v2(QFile::encodeName(FFileName).constData(), &Db,
                              SQLITE_OPEN_READWRITE, nullptr);
+    if (Rc == SQLITE_OK) {
+        // Another copy of the program or a backup tool may hold the file for
+        // a moment: wait for it rather than fail the statement.
+        Rc = sqlite3_busy_timeout(Db, kBusyTimeoutMs);
+    }
     if (Rc == SQLITE_OK) {
         // SQLite reads the file lazily; touch the schema so that a file that is
         // no database fails here and not in the first store operation.
@@ -400,7 +414,7 @@ int TKLOQuery::ExecSQL(const QString& Sql, const QVariantList& Params)
 // Category store
 
 TKLOResCategories::TKLOResCategories(QObject* AOwner)
-    : QObject(AOwner), FADOQueryResCategories(std::make_unique<TKLOQuery>(GetDBConnection()))
+    : QObject(AOwner), FADOQueryResCategories(std::make_unique<TKLOQuery>(SharedConnection()))
 {
 }
 
@@ -562,7 +576,7 @@ bool TKLOResCategories::QueryAllResCategoriesWithStudingInfo(TKLODataSet* Dest, 
 // Resource and image store
 
 TKLOResource::TKLOResource(QObject* AOwner)
-    : QObject(AOwner), FADOQueryResources(std::make_unique<TKLOQuery>(GetDBConnection()))
+    : QObject(AOwner), FADOQueryResources(std::make_unique<TKLOQuery>(SharedConnection()))
 {
 }
 
@@ -608,6 +622,11 @@ bool TKLOResource::AppendResource(QString ResourceGUID, QString CategoryGUID, QS
         ErrorMsg = ShortMsg(this, "AppendResource", QStringLiteral("CategoryGUID 的值不能为空！"));
         return false;
     }
+    // A cover name that is no plain name could never be shown; empty means none.
+    if (!ResourceFirstPicName.isEmpty() && !IsPlainFileName(ResourceFirstPicName)) {
+        ErrorMsg = ShortMsg(this, "AppendResource", QStringLiteral("ResourceFirstPicName 不是有效的文件名！"));
+        return false;
+    }
     if (!ExecReported(*FADOQueryResources, this, "AppendResource", TFailForm::Short,
                       QStringLiteral("Insert into Resources (ResourceGUID, CategoryGUID, ResourceName, "
                                      "ResourceFirstPicName, ResourceProgressInLearning, ResourceState) "
@@ -645,8 +664,10 @@ bool TKLOResource::IsResourceHasFirstPic(QString ResouceGuid, QString& ErrorMsg)
         const QString Name = Rows.AsString(QStringLiteral("ResourceFirstPicName"));
         if (IsBlankText(Name) || Name == GetDefaultResImageFileName())
             return false;
+        // Only a file the lists could show counts as a cover.
         const QString Path = FileInFolder(GetResourceImagesDir(), Name);
-        return !Path.isEmpty() && QFileInfo(Path).isFile();
+        QString Why;
+        return !Path.isEmpty() && OpenRegularFile(Path, TLinkPolicy::LinksWithinFolder, Why).IsOpen();
     } catch (...) {
         ErrorMsg = ShortMsg(this, "IsResourceHasFirstPic", CurrentExceptionMessage());
         return false;
@@ -656,7 +677,8 @@ bool TKLOResource::IsResourceHasFirstPic(QString ResouceGuid, QString& ErrorMsg)
 bool TKLOResource::UpdateResouceFirstPicName(QString ResouceGuid, QString ResourceFirstPicName,
                                              QString& ErrorMsg)
 {
-    if (IsBlankText(ResouceGuid) || IsBlankText(ResourceFirstPicName)) {
+    if (IsBlankText(ResouceGuid) || IsBlankText(ResourceFirstPicName)
+        || !IsPlainFileName(ResourceFirstPicName)) {
         ErrorMsg = kParamsIncomplete;
         return false;
     }
@@ -981,6 +1003,22 @@ TKLOConnection* GetDBConnection()
     }
     return D.Connection.get();
 }
+
+namespace {
+
+// The connection as the stores take it: opened when possible, never throwing.
+TKLOConnection* SharedConnection()
+{
+    try {
+        return GetDBConnection();
+    } catch (...) {
+        // The object stays; the store's first statement tries again and
+        // reports the failure in its own words.
+        return DataObjects().Connection.get();
+    }
+}
+
+} // namespace
 
 TKLOResCategories* GetResCategoriesObject()
 {

@@ -4,7 +4,7 @@
 // tables. Store operations never throw; they report failure through their
 // result and ErrorMsg.
 
-#include "platform/ErrorReport.h"
+#include "platform/core/KLOError.h"
 
 #include <QList>
 #include <QObject>
@@ -200,6 +200,8 @@ private:
 // fails the error is thrown to the caller and the connection object stays;
 // later calls return it without opening it again (a statement then tries).
 TKLOConnection* GetDBConnection();
+// The stores, created on first use. Creating one never throws: should the
+// database not open, its first operation reports that as its failure text.
 TKLOResCategories* GetResCategoriesObject();
 TKLOResource* GetResourceObject();
 
@@ -210,3 +212,16 @@ QString GetMethodErrorMsg(const QObject* AObject, const QString& MethodName,
 // Frees the stores, then closes and frees the connection, as at shutdown;
 // the next use opens afresh.
 void FreeDataObjects();
+
+// The owner of the shared connection and both stores for a run: made in main
+// right after the application object and destroyed before it, so the
+// database is closed while Qt is still there and before any later thread
+// (sound) ends. The objects themselves are still made on first use.
+class TKLODataObjects
+{
+public:
+    TKLODataObjects() = default;
+    ~TKLODataObjects() { FreeDataObjects(); }
+    TKLODataObjects(const TKLODataObjects&) = delete;
+    TKLODataObjects& operator=(const TKLODataObjects&) = delete;
+};

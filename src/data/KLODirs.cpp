@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -62,9 +63,12 @@ void SetAppDirOverride(const QString& Dir)
 
 bool IsPlainFileName(const QString& Name)
 {
-    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..")
-        && !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\'))
-        && !Name.contains(QChar(0));
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")
+        || Name.contains(QLatin1Char('/')) || Name.contains(QLatin1Char('\\')) || Name.contains(QChar(0)))
+        return false;
+    // A name the file system would store as another (a lone surrogate becomes
+    // "?") could show or delete another file of that name.
+    return QStringView(Name).isValidUtf16() && QFile::decodeName(QFile::encodeName(Name)) == Name;
 }
 
 QString FileInFolder(const QString& Folder, const QString& Name)

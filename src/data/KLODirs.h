@@ -32,7 +32,8 @@ QString GetSpecialFolderDir(int Folder);
 void SetAppDirOverride(const QString& Dir);
 
 // True for a plain file name that stays inside its folder: not empty, no
-// separator, not "." or "..".
+// separator, not "." or "..", valid Unicode that comes back unchanged from
+// the file system's encoding.
 bool IsPlainFileName(const QString& Name);
 // Folder + Name when Name is a plain file name, otherwise the empty text.
 // Names read from the database go through here before any file is touched.

@@ -2,6 +2,7 @@
 
 #include "controls/DesignbleShape.h"
 #include "management/WindowParts.h"
+#include "platform/WindowLook.h"
 #include "platform/BusyCursor.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
@@ -169,8 +170,7 @@ TImageCutF::TImageCutF(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("图片裁剪"));
     setWindowFlags(kToolWindowFlags);
-    setFont(InterfaceFont(12));
-    SetFormColour(this);
+    ApplyDialogLook(this);
 
     auto* Layout = NewBorderedLayout(this, kBorder);
 

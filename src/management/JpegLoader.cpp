@@ -1,6 +1,6 @@
 #include "JpegLoader.h"
 
-#include "platform/RegularFile.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFileInfo>
 #include <QTransform>

@@ -3,9 +3,9 @@
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "management/ImageCut.h"
-#include "platform/Guid.h"
+#include "platform/core/Guid.h"
 #include "platform/Prompts.h"
 
 #include <QFile>

@@ -3,14 +3,10 @@
 // cropped picture, delete the selected picture with its files, make it the
 // cover, store an edited title, and pick a cover when the resource has none.
 
-#include "platform/ErrorReport.h"
-
 #include <QImage>
 #include <QString>
 
-#include <concepts>
 #include <functional>
-#include <utility>
 
 class QWidget;
 class TKLOListItem;
@@ -51,27 +47,3 @@ void StorePictureTitle(TKLOListItem* Item, const QString& NewTitle);
 // When the list has pictures and the resource has no usable cover, the first
 // picture becomes its cover; errors are ignored.
 void ChooseCoverWhenNone(const QString& ResGuid, TKLOListView* List);
-
-// Every handler that may throw runs through here: an error reaches the
-// general error report and never Qt's event dispatch.
-template <class F>
-void RunPictureGuarded(F&& Action)
-{
-    try {
-        std::forward<F>(Action)();
-    } catch (...) {
-        HandleCurrentException();
-    }
-}
-
-// A guarded callable for connect().
-template <class F>
-auto PictureGuarded(F Action)
-{
-    // Constrained, so that connect() hands over only the arguments Action takes.
-    return [Action = std::move(Action)]<class... A>(A&&... Args)
-               requires std::invocable<const F&, A...>
-    {
-        RunPictureGuarded([&] { Action(std::forward<A>(Args)...); });
-    };
-}

@@ -1,8 +1,9 @@
 #include "PictureImport.h"
 
 #include "data/KLODirs.h"
+#include "data/KLOPictureFile.h"
 #include "management/JpegLoader.h"
-#include "platform/RegularFile.h"
+#include "platform/core/RegularFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -29,20 +30,17 @@ QString ShownName(const QString& FileName)
     return QFileInfo(FileName).fileName();
 }
 
-// Decodes a picture held in memory, checking its declared size first.
-// Format null: whatever the content shows.
-bool DecodePicture(const QByteArray& Data, const char* Format, const QString& Name, QImage& Picture,
-                   QString& Why)
+// Decodes a picture held in memory in whatever format Qt reads, checking
+// its declared size first.
+bool DecodePicture(const QByteArray& Data, const QString& Name, QImage& Picture, QString& Why)
 {
     QBuffer Buffer;
     Buffer.setData(Data);
     Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer, Format);
+    QImageReader Reader(&Buffer);
     Reader.setAutoTransform(true); // upright, where the format records a turn
     if (!Reader.canRead()) {
-        Why = Format ? QStringLiteral("文件“%1”不是有效的 %2 图片，不能打开。")
-                           .arg(Name, QString::fromLatin1(Format).toUpper())
-                     : QStringLiteral("文件“%1”不是能识别的图片，不能打开。").arg(Name);
+        Why = QStringLiteral("文件“%1”不是能识别的图片，不能打开。").arg(Name);
         return false;
     }
     if (const QSize Declared = Reader.size(); Declared.isValid() && !CheckPictureSize(Declared, Name, Why))
@@ -58,23 +56,11 @@ bool DecodePicture(const QByteArray& Data, const char* Format, const QString& Na
     return true;
 }
 
-bool ReadWholeFile(const QString& FileName, TLinkPolicy Links, QByteArray& Data, QString& Why)
+// The whole of a file the parent handed over.
+bool ReadWholeFile(const QString& FileName, QByteArray& Data, QString& Why)
 {
-    TRegularFile File = OpenRegularFile(FileName, Links, Why);
+    TRegularFile File = OpenRegularFile(FileName, TLinkPolicy::AnyLink, Why);
     return File.IsOpen() && File.ReadAll(Data, kMaxPictureFileBytes, Why);
-}
-
-// The bitmap reader for files the parent picked or dropped.
-bool ReadUserBitmap(const QString& FileName, QImage& Picture, QString& Why)
-{
-    QByteArray Data;
-    if (!ReadWholeFile(FileName, TLinkPolicy::AnyLink, Data, Why))
-        return false;
-    if (Data.size() < 26 || !Data.startsWith("BM")) {
-        Why = QStringLiteral("文件“%1”不是 BMP 图片，不能打开。").arg(ShownName(FileName));
-        return false;
-    }
-    return DecodePicture(Data, "BMP", ShownName(FileName), Picture, Why);
 }
 
 enum class TPictureKind { Jpeg, Bitmap, Other };
@@ -167,9 +153,12 @@ bool IsBitmapFileName(const QString& FileName)
 
 bool LoadLocalPicture(const QString& FileName, QImage& Picture, QString& Why)
 {
-    if (IsBitmapFileName(FileName))
-        return ReadUserBitmap(FileName, Picture, Why);
-    return LoadJpegToBitmap(FileName, Picture, Why);
+    QImage Read;
+    const bool Done = IsBitmapFileName(FileName) ? ReadBmpFile(FileName, TLinkPolicy::AnyLink, Read, Why)
+                                                 : LoadJpegToBitmap(FileName, Read, Why);
+    if (Done)
+        Picture = std::move(Read);
+    return Done;
 }
 
 bool LoadDroppedPicture(const QString& FileName, QImage& Picture, QString& Why)
@@ -177,14 +166,21 @@ bool LoadDroppedPicture(const QString& FileName, QImage& Picture, QString& Why)
     TPictureKind Kind = TPictureKind::Other;
     if (!SniffPicture(FileName, Kind, Why))
         return false;
+    QImage Read;
+    bool Done = false;
     switch (Kind) {
-    case TPictureKind::Jpeg: return LoadJpegToBitmap(FileName, Picture, Why);
-    case TPictureKind::Bitmap: return ReadUserBitmap(FileName, Picture, Why);
-    case TPictureKind::Other: break;
+    case TPictureKind::Jpeg: Done = LoadJpegToBitmap(FileName, Read, Why); break;
+    case TPictureKind::Bitmap: Done = ReadBmpFile(FileName, TLinkPolicy::AnyLink, Read, Why); break;
+    case TPictureKind::Other: {
+        QByteArray Data;
+        Done = ReadWholeFile(FileName, Data, Why)
+               && DecodePicture(Data, ShownName(FileName), Read, Why);
+        break;
     }
-    QByteArray Data;
-    return ReadWholeFile(FileName, TLinkPolicy::AnyLink, Data, Why)
-           && DecodePicture(Data, nullptr, ShownName(FileName), Picture, Why);
+    }
+    if (Done)
+        Picture = std::move(Read);
+    return Done;
 }
 
 bool CheckPictureSize(QSize Size, const QString& Name, QString& Why)
@@ -221,18 +217,4 @@ bool CarriesPictures(const QMimeData* Data)
         if (Url.isLocalFile())
             return true;
     return false;
-}
-
-// ---------------------------------------------------------------- library
-
-bool ReadShownPicture(const QString& Folder, const QString& Name, QImage& Picture, QString& Why)
-{
-    const QString Path = FileInFolder(Folder, Name);
-    if (Path.isEmpty()) {
-        Why = QStringLiteral("图片文件名“%1”无效。").arg(Name);
-        return false;
-    }
-    QByteArray Data;
-    return ReadWholeFile(Path, TLinkPolicy::LinksWithinFolder, Data, Why)
-           && DecodePicture(Data, nullptr, Name, Picture, Why);
 }

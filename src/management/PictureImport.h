@@ -1,8 +1,8 @@
 #pragma once
 // Where the pictures of the picture windows come from: the web image search
 // and its capture, a local JPEG or BMP file, a file dropped from the file
-// manager or a picture pasted from the clipboard; and how the picture browser
-// reads a stored picture. Plain functions, so the windows stay thin.
+// manager or a picture pasted from the clipboard. Plain functions, so the
+// windows stay thin.
 
 #include <QImage>
 #include <QRect>
@@ -67,9 +67,3 @@ struct TPictureDrop
 TPictureDrop PicturesOf(const QMimeData* Data);
 // The same question answered cheaply, while a drag passes over a window.
 bool CarriesPictures(const QMimeData* Data);
-
-// ---------------------------------------------------------------- library
-
-// A stored picture of the library, for showing it: a plain name inside the
-// folder, a regular file, a picture that can be read.
-bool ReadShownPicture(const QString& Folder, const QString& Name, QImage& Picture, QString& Why);

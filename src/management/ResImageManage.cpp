@@ -3,10 +3,12 @@
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "management/PictureActions.h"
 #include "management/PictureImport.h"
 #include "management/WindowParts.h"
+#include "platform/ErrorGuard.h"
+#include "platform/WindowLook.h"
 #include "platform/BusyCursor.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
@@ -81,8 +83,7 @@ TResImageManageF::TResImageManageF(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("资源图片管理"));
     setWindowFlags(kToolWindowFlags);
-    setFont(InterfaceFont(12));
-    SetFormColour(this);
+    ApplyDialogLook(this);
     setAcceptDrops(true);
 
     auto* Layout = NewBorderedLayout(this, kBorder);
@@ -121,18 +122,18 @@ TResImageManageF::TResImageManageF(QWidget* Parent) : QDialog(Parent)
     Splitter1->setSizes({kListWidth, 10000});
     Layout->addWidget(Splitter1, 1);
 
-    connect(btnSearch, &QPushButton::clicked, this, PictureGuarded([this] { btnSearchClick(); }));
-    connect(btnCapture, &QPushButton::clicked, this, PictureGuarded([this] { btnCaptureClick(); }));
-    connect(btnOpenLocal, &QPushButton::clicked, this, PictureGuarded([this] { btnOpenLocalClick(); }));
-    connect(btnDeletePicture, &QPushButton::clicked, this, PictureGuarded([this] { btnDeletePictureClick(); }));
-    connect(btnSetCover, &QPushButton::clicked, this, PictureGuarded([this] { btnSetCoverClick(); }));
+    connect(btnSearch, &QPushButton::clicked, this, Guarded([this] { btnSearchClick(); }));
+    connect(btnCapture, &QPushButton::clicked, this, Guarded([this] { btnCaptureClick(); }));
+    connect(btnOpenLocal, &QPushButton::clicked, this, Guarded([this] { btnOpenLocalClick(); }));
+    connect(btnDeletePicture, &QPushButton::clicked, this, Guarded([this] { btnDeletePictureClick(); }));
+    connect(btnSetCover, &QPushButton::clicked, this, Guarded([this] { btnSetCoverClick(); }));
     connect(lstvResImages, &TKLOListView::ItemEdited, this,
-            PictureGuarded([this](TKLOListItem* Item, const QString& Text) { lstvResImagesEdited(Item, Text); }));
+            Guarded([this](TKLOListItem* Item, const QString& Text) { lstvResImagesEdited(Item, Text); }));
     connect(WebBrowser1->page(), &QWebEnginePage::loadingChanged, this,
-            PictureGuarded([this](const QWebEngineLoadingInfo& Info) { WebBrowserLoadingChanged(Info); }));
+            Guarded([this](const QWebEngineLoadingInfo& Info) { WebBrowserLoadingChanged(Info); }));
     // The search box and the title editor keep Ctrl+V for their text.
     auto* Paste = new QShortcut(QKeySequence::Paste, this);
-    connect(Paste, &QShortcut::activated, this, PictureGuarded([this] { PastePicture(); }));
+    connect(Paste, &QShortcut::activated, this, Guarded([this] { PastePicture(); }));
 
     SetMaximised(this);
 }
@@ -241,14 +242,14 @@ void TResImageManageF::FormClose()
 
 void TResImageManageF::done(int Result)
 {
-    RunPictureGuarded([this] { FormClose(); });
+    RunGuarded([this] { FormClose(); });
     QDialog::done(Result);
 }
 
 bool TResImageManageF::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == edtSearchKey && Event->type() == QEvent::KeyRelease && IsReturnKey(Event)) {
-        RunPictureGuarded([this] { btnSearchClick(); });
+        RunGuarded([this] { btnSearchClick(); });
         return true;
     }
     // The browser makes its drawing surface later; it must not open dropped files itself.
@@ -292,7 +293,7 @@ bool TResImageManageF::HandleDragEvent(QEvent* Event)
         // The drag source waits for the drop to end; the cropping window comes after.
         const TPictureDrop Dropped = PicturesOf(Drag->mimeData());
         QMetaObject::invokeMethod(
-            this, [this, Dropped] { RunPictureGuarded([&] { ImportPictures(Dropped); }); }, Qt::QueuedConnection);
+            this, [this, Dropped] { RunGuarded([&] { ImportPictures(Dropped); }); }, Qt::QueuedConnection);
     }
     return true;
 }

@@ -4,12 +4,14 @@
 #include "controls/KLOImage.h"
 #include "controls/KLOListView.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/KLOPictureFile.h"
+#include "data/lists/KLOUIControl.h"
 #include "management/PictureActions.h"
-#include "management/PictureImport.h"
 #include "management/WindowParts.h"
+#include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/WindowLook.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -78,24 +80,23 @@ TKLOResourceImagesViewerF::TKLOResourceImagesViewerF(QWidget* Parent) : QDialog(
 
     MediaPlayer1 = new TMediaPlayer(this);
 
-    connect(tbRename, &QToolButton::clicked, this, PictureGuarded([this] { tbRenameClick(); }));
-    connect(tbDelete, &QToolButton::clicked, this, PictureGuarded([this] { tbDeleteClick(); }));
-    connect(tbSetCover, &QToolButton::clicked, this, PictureGuarded([this] { tbSetCoverClick(); }));
-    connect(tbExit, &QToolButton::clicked, this, PictureGuarded([this] { tbExitClick(); }));
-    connect(lstvResImages, &TKLOListView::ItemClicked, this, PictureGuarded([this] { lstvResImagesClick(); }));
+    connect(tbRename, &QToolButton::clicked, this, Guarded([this] { tbRenameClick(); }));
+    connect(tbDelete, &QToolButton::clicked, this, Guarded([this] { tbDeleteClick(); }));
+    connect(tbSetCover, &QToolButton::clicked, this, Guarded([this] { tbSetCoverClick(); }));
+    connect(tbExit, &QToolButton::clicked, this, Guarded([this] { tbExitClick(); }));
+    connect(lstvResImages, &TKLOListView::ItemClicked, this, Guarded([this] { lstvResImagesClick(); }));
     // The keyboard moves the selection without a click; a mouse press is
     // followed by its click, which does the work once.
-    connect(lstvResImages, &TKLOListView::SelectionChanged, this, PictureGuarded([this] {
+    connect(lstvResImages, &TKLOListView::SelectionChanged, this, Guarded([this] {
                 if (!FSelecting && QApplication::mouseButtons() == Qt::NoButton)
                     lstvResImagesClick();
             }));
     connect(lstvResImages, &TKLOListView::ItemEdited, this,
-            PictureGuarded([this](TKLOListItem* Item, const QString& Text) { lstvResImagesEdited(Item, Text); }));
+            Guarded([this](TKLOListItem* Item, const QString& Text) { lstvResImagesEdited(Item, Text); }));
 
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const QRect Desk = Screen ? Screen->geometry() : QRect(0, 0, 1024, 768);
-    resize(ViewerWindowSize(Desk.size()));
-    move(Desk.center() - rect().center());
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+        resize(ViewerWindowSize(Screen->geometry().size()));
+    CentreOnScreen(this);
 }
 
 TKLOResourceImagesViewerF::~TKLOResourceImagesViewerF() = default;
@@ -125,7 +126,7 @@ void TKLOResourceImagesViewerF::showEvent(QShowEvent* Event)
     FShown = true;
     if (lstvResImages->Count() == 0)
         return;
-    RunPictureGuarded([this] {
+    RunGuarded([this] {
         SelectFirst();
         lstvResImagesClick();
     });
@@ -150,7 +151,7 @@ void TKLOResourceImagesViewerF::lstvResImagesClick()
     const TKLOResourceImageInfo Picture = *Info; // the reports below run events
     QImage Shown;
     QString Why;
-    if (!ReadShownPicture(GetResourceImagesDir(), Picture.ImageFileName, Shown, Why)) {
+    if (!ReadLibraryPicture(GetResourceImagesDir(), Picture.ImageFileName, Shown, Why)) {
         ShowPicture(QImage());
         ShowErrorReport(Why);
         return;

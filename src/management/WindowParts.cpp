@@ -15,14 +15,6 @@ void SetMaximised(QWidget* Window)
     Window->setWindowState(Qt::WindowMaximized);
 }
 
-void SetFormColour(QWidget* Window)
-{
-    QPalette Form = Window->palette();
-    Form.setColor(QPalette::Window, QColor(197, 214, 12));
-    Window->setPalette(Form);
-    Window->setAutoFillBackground(true);
-}
-
 QVBoxLayout* NewBorderedLayout(QWidget* Window, int Border)
 {
     auto* Layout = new QVBoxLayout(Window);

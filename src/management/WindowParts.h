@@ -17,8 +17,6 @@ inline constexpr Qt::WindowFlags kToolWindowFlags = Qt::Window | Qt::WindowTitle
 // Maximised, and the whole screen's size also where no window manager
 // maximises it (or once the parent restores it).
 void SetMaximised(QWidget* Window);
-// The management windows' background, RGB(197, 214, 12).
-void SetFormColour(QWidget* Window);
 // The window's top-to-bottom layout, its border all round, no spacing.
 QVBoxLayout* NewBorderedLayout(QWidget* Window, int Border);
 // A fixed tool bar of the given height with 24 x 24 icons.

@@ -2,14 +2,14 @@
 
 #include "Prompts.h"
 
-TKLOError::TKLOError(const QString& Message)
-    : std::runtime_error(Message.toStdString()), FMessage(Message)
-{
-}
-
 QString ErrorReportText(const QString& Message)
 {
-    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
+    if (Message.isEmpty())
+        return Message;
+    const QChar Last = Message.back();
+    const bool EndsChineseSentence = Last == QChar(0x3002) || Last == QChar(0xFF01)
+        || Last == QChar(0xFF1F) || Last == QChar(0x2026); // 。！？…
+    if (Last > QLatin1Char('.') && !EndsChineseSentence)
         return Message + QLatin1Char('.');
     return Message;
 }
@@ -20,19 +20,6 @@ void ShowErrorReport(const QString& Message)
                          TMsgButtons::Ok);
 }
 
-QString CurrentExceptionMessage()
-{
-    try {
-        throw;
-    } catch (const TKLOError& E) {
-        return E.Message();
-    } catch (const std::exception& E) {
-        return QString::fromUtf8(E.what());
-    } catch (...) {
-        return QStringLiteral("发生了未知错误");
-    }
-}
-
 void HandleCurrentException()
 {
     ShowErrorReport(CurrentExceptionMessage());
@@ -40,8 +27,9 @@ void HandleCurrentException()
 
 TKLOApplication::TKLOApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Only the name: a display name would be appended to every window title
+    // on X11, and each window shows its own caption exactly.
     setApplicationName(kApplicationTitle);
-    setApplicationDisplayName(kApplicationTitle);
 }
 
 bool TKLOApplication::notify(QObject* Receiver, QEvent* Event)

@@ -2,32 +2,18 @@
 // The general error report: an error that no handler caught is shown in a
 // message box titled with the application title, and the program goes on.
 
+#include "platform/core/KLOError.h"
+
 #include <QApplication>
 #include <QString>
 
-#include <exception>
-#include <stdexcept>
-
-// An error whose text is meant for the user.
-class TKLOError : public std::runtime_error
-{
-public:
-    explicit TKLOError(const QString& Message);
-    QString Message() const { return FMessage; }
-
-private:
-    QString FMessage;
-};
-
 // The text the report shows: a full stop is appended when the last character
-// sorts above the full stop.
+// sorts above the full stop, unless the text already ends a Chinese sentence
+// (。！？…).
 QString ErrorReportText(const QString& Message);
 
 // Shows the report for one error text.
 void ShowErrorReport(const QString& Message);
-
-// The text of the exception being handled (call inside a catch block).
-QString CurrentExceptionMessage();
 
 // Shows the report for the exception being handled (call inside a catch block).
 void HandleCurrentException();

@@ -32,8 +32,8 @@ public:
             Box.setDefaultButton(QMessageBox::Yes);
             Box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
             Box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-            // Closing the box without choosing is not a "No".
-            Box.setEscapeButton(QMessageBox::NoButton);
+            // Esc and the close box answer No: a destructive step goes on only on Yes.
+            Box.setEscapeButton(QMessageBox::No);
             return Box.exec() == QMessageBox::No ? TMsgAnswer::No : TMsgAnswer::Yes;
         }
         Box.setStandardButtons(QMessageBox::Ok);

@@ -3,6 +3,7 @@
 #include "SkinButtons.h"
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
 
@@ -53,7 +54,7 @@ TGuangGaoF::TGuangGaoF(QWidget* Parent)
     ImgLabel7->setGeometry(483, 9, 96, 34);
     ApplySmallButtonStyle(ImgLabel7);
     LoadButtonPictures(ImgLabel7, QStringLiteral("Close"));
-    connect(ImgLabel7, &TImgLabel::Click, this, &TGuangGaoF::ImgLabel7Click);
+    connect(ImgLabel7, &TImgLabel::Click, this, Guarded([this] { ImgLabel7Click(); }));
 
     setFixedSize(587 + 8, 428 + 8);
     CentreOnScreen(this);

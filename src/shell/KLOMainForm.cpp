@@ -5,7 +5,7 @@
 #include "SkinButtons.h"
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
-#include "platform/ErrorReport.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
@@ -95,24 +95,24 @@ TKLOMainForm::TKLOMainForm(QWidget* Parent)
     Label1 = MakeNoticeLine(this, QStringLiteral("版权所有 © 2026 小石子启蒙学习软件开发组"), 523);
     Label2 = MakeNoticeLine(this, QStringLiteral("本软件供家庭学习使用，未经许可不得复制、出售或传播。"), 541);
 
-    connect(ImgLabel1, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel1Click);
-    connect(ImgLabel3, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel3Click);
-    connect(ImgLabel2, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel2Click);
-    connect(ImgLabel4, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel4Click);
-    connect(ImgLabel6, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel6Click);
-    connect(ImgLabel8, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel8Click);
-    connect(ImgLabel7, &TImgLabel::Click, this, &TKLOMainForm::ImgLabel7Click);
+    // A feature that fails shows its error; the menu stays.
+    const auto OnClick = [this](TImgLabel* Button, void (TKLOMainForm::*Handler)()) {
+        connect(Button, &TImgLabel::Click, this, Guarded([this, Handler] { (this->*Handler)(); }));
+    };
+    OnClick(ImgLabel1, &TKLOMainForm::ImgLabel1Click);
+    OnClick(ImgLabel3, &TKLOMainForm::ImgLabel3Click);
+    OnClick(ImgLabel2, &TKLOMainForm::ImgLabel2Click);
+    OnClick(ImgLabel4, &TKLOMainForm::ImgLabel4Click);
+    OnClick(ImgLabel6, &TKLOMainForm::ImgLabel6Click);
+    OnClick(ImgLabel8, &TKLOMainForm::ImgLabel8Click);
+    OnClick(ImgLabel7, &TKLOMainForm::ImgLabel7Click);
 
     GuangGaoTimer = new QTimer(this);
     GuangGaoTimer->setInterval(500);
-    connect(GuangGaoTimer, &QTimer::timeout, this, &TKLOMainForm::GuangGaoTimerTimer);
+    connect(GuangGaoTimer, &QTimer::timeout, this, Guarded([this] { GuangGaoTimerTimer(); }));
     GuangGaoTimer->start();
 
-    try {
-        FormCreate();
-    } catch (...) {
-        HandleCurrentException();
-    }
+    RunGuarded([this] { FormCreate(); });
 }
 
 TKLOMainForm::~TKLOMainForm() = default;

@@ -98,30 +98,54 @@ TEST(ImgLabelAutoSize, FollowsPicturesAndCaption)
             << C.Text.height();
 }
 
-TEST(ImgLabelAutoSize, PaintTakesLargerExtentOfBothPicturesInEitherState)
+TEST(ImgLabelAutoSize, TakesLargerExtentOfBothPicturesAtOnceNotWhilePainting)
 {
     TScene S;
-    S.Label->SetAutoSize(true);
+    TPaintCounter Counter;
+    S.Label->installEventFilter(&Counter);
     S.Label->SetPictureMouseIn(Solid(90, 20, kIn));
     S.Label->SetPictureMouseOut(Solid(60, 40, kOut));
-    EXPECT_EQ(S.Label->size(), QSize(100, 60)); // only a paint resizes
-    S.Render();
+    EXPECT_EQ(S.Label->size(), QSize(100, 60)); // AutoSize off: the size stays
+    EXPECT_EQ(S.Label->sizeHint(), QSize(96, 44));
+    S.Label->SetAutoSize(true);
     EXPECT_EQ(S.Label->size(), QSize(96, 44));
+    EXPECT_EQ(Counter.Paints, 0) << "sized without a paint";
     S.Enter();
-    S.Render();
     EXPECT_EQ(S.Label->size(), QSize(96, 44));
     EXPECT_EQ(S.Label->pos(), QPoint(20, 10));
+
+    // A paint never changes the size, even when the control was resized by hand.
+    S.Label->resize(10, 10);
+    S.Render();
+    EXPECT_GT(Counter.Paints, 0);
+    EXPECT_EQ(S.Label->size(), QSize(10, 10));
 
     const QString Caption = QStringLiteral("学习");
     S.Label->SetCaption(Caption);
     S.Label->SetGraphicPosition(TImgLabel::gpTop);
     S.Label->SetHotText(false);
-    S.Render();
     const QFontMetrics M(S.Label->Font());
     EXPECT_EQ(S.Label->size(), QSize(94, 40 + M.height() + 6));
     S.Label->SetGraphicPosition(TImgLabel::gpLeft);
-    S.Render();
     EXPECT_EQ(S.Label->width(), 90 + M.horizontalAdvance(Caption) + 6);
+
+    // A larger picture loaded later resizes the control straight away.
+    S.Label->PictureMouseOut()->Assign(Solid(120, 80, kOut));
+    EXPECT_EQ(S.Label->size(), QSize(120 + M.horizontalAdvance(Caption) + 6, 84));
+}
+
+TEST(ImgLabel, ChangedPictureShowsAtTheNextPaint)
+{
+    // The painted picture is kept between paints; a new content must replace it.
+    TScene S;
+    QImage Translucent(40, 40, QImage::Format_ARGB32);
+    Translucent.fill(QColor(200, 30, 30, 0));
+    S.Label->SetPictureMouseOut(Translucent);
+    EXPECT_EQ(At(S.Render(), 20, 30), QColor(200, 30, 30)) << "drawn opaque";
+    S.Label->PictureMouseOut()->Assign(Solid(40, 40, kOut));
+    EXPECT_EQ(At(S.Render(), 20, 30), kOut);
+    S.Label->SetPictureMouseOut(Solid(40, 40, kIn));
+    EXPECT_EQ(At(S.Render(), 20, 30), kIn);
 }
 
 TEST(ImgLabel, FreshControlDefaults)

@@ -1,6 +1,8 @@
 #include "controls/KLOListView.h"
 
 #include "PaintCounter.h"
+#include "platform/core/KLOError.h"
+#include "support/FakePrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,26 @@ TEST(KLOListView, CaptionEditingReportsChangesOnly)
     }
     // Sub-items are never edited in place.
     EXPECT_FALSE(L.Model()->index(1, 1).flags() & Qt::ItemIsEditable);
+}
+
+TEST(KLOListView, ThrowingEditHandlerIsReportedNotUnwoundThroughTheView)
+{
+    TFakePrompts Fake;
+    TFilled F;
+    TKLOListView& L = *F.List;
+    QObject::connect(&L, &TKLOListView::ItemEdited, &L,
+                     [](TKLOListItem*, const QString&) { throw TKLOError(QStringLiteral("名字已被占用")); });
+    L.EditCaption(L.Item(0));
+    QLineEdit* Editor = OpenEditor(L.IconView());
+    ASSERT_NE(Editor, nullptr);
+    Editor->setText(QStringLiteral("重名"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Fake.Texts(), QStringList{QStringLiteral("名字已被占用.")});
+    EXPECT_EQ(L.Item(0)->Caption(), QStringLiteral("重名"));
+    EXPECT_EQ(OpenEditor(L.IconView()), nullptr) << "the editor closed normally";
+    L.EditCaption(L.Item(1));
+    EXPECT_NE(OpenEditor(L.IconView()), nullptr) << "and the view edits on";
 }
 
 TEST(KLOListView, EditKeyOpensEditorUnlessReadOnly)

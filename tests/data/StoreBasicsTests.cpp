@@ -9,9 +9,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace StoreTexts;
 
@@ -43,6 +49,31 @@ TEST(StoreFolders, EveryPathHangsOffTheProgramFolder)
         EXPECT_EQ(C.Get(), C.Expected) << C.What;
     // A folder plus a bare name is a usable path.
     EXPECT_TRUE(QFile::exists(GetResourceImagesDir() + GetDefaultResImageFileName()));
+}
+
+TEST(StoreFolders, PlainNamesStayInTheirFolderAndComeBackUnchanged)
+{
+    const struct {
+        QString Name;
+        bool Plain;
+    } Cases[] = {
+        {"{00000000-0000-0000-0000-000000000000}.bmp", true},
+        {"猫 的 图片.Bmp", true},
+        {QString::fromUtf8("\xF0\x9F\x98\x80.bmp"), true}, // a surrogate pair is fine
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x.bmp", false},
+        {"a/b.bmp", false},
+        {"a\\b.bmp", false},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+        {QString(QChar(0xD800)) + QStringLiteral(".bmp"), false}, // a lone surrogate
+        {QStringLiteral("x") + QChar(0xDFFF), false},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(IsPlainFileName(C.Name), C.Plain) << C.Name.toStdString();
+        EXPECT_EQ(FileInFolder("/lib/", C.Name), C.Plain ? "/lib/" + C.Name : QString()) << C.Name.toStdString();
+    }
 }
 
 TEST(StoreDataSet, NavigatesAndReadsNullsAsEmpty)
@@ -127,36 +158,104 @@ TEST(StoreConnection, TwoStoresShareOneOpening)
     EXPECT_EQ(GetDBConnection()->OpenCount(), 1);
 }
 
-TEST(StoreConnection, MissingDatabaseThrowsThenStatementsRetry)
+TEST(StoreConnection, MissingDatabaseFailsTheFirstOperationThenStatementsRetry)
 {
     TTempLibrary Lib;
     ASSERT_TRUE(QFile::remove(GetDatabaseFileName()));
 
-    try {
-        GetResCategoriesObject();
-        FAIL() << "opening a missing database must throw";
-    } catch (const TKLODBError& E) {
-        EXPECT_TRUE(E.Message().contains(GetDatabaseFileName())) << E.Message().toStdString();
-    }
+    // Creating a store never throws; its first operation tells what failed.
+    TKLOResource* Resource = nullptr;
+    ASSERT_NO_THROW(Resource = GetResourceObject());
+    ASSERT_NO_THROW(GetResCategoriesObject());
+    QString Error;
+    EXPECT_FALSE(Resource->AppendResource("{R1}", "{C1}", "猫", "", Error));
+    EXPECT_TRUE(Error.startsWith(PRes("AppendResource", "打开数据库文件["))) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(GetDatabaseFileName())) << Error.toStdString();
     EXPECT_FALSE(QFile::exists(GetDatabaseFileName())) << "the program never creates the file";
 
     // The connection object stays and is handed out unopened.
     TKLOConnection* Connection = nullptr;
     ASSERT_NO_THROW(Connection = GetDBConnection());
     EXPECT_FALSE(Connection->Connected());
-    TKLOResource* Resource = nullptr;
-    ASSERT_NO_THROW(Resource = GetResourceObject());
-
-    QString Error;
-    EXPECT_FALSE(Resource->AppendResource("{R1}", "{C1}", "猫", "", Error));
-    EXPECT_TRUE(Error.startsWith(PRes("AppendResource", ""))) << Error.toStdString();
-    EXPECT_TRUE(Error.contains(GetDatabaseFileName())) << Error.toStdString();
 
     // Once the file is there, the next statement opens it.
     QString MakeError;
     ASSERT_TRUE(CreateDatabaseFromSchema(GetDatabaseFileName(), KLO_SCHEMA_FILE, &MakeError));
     EXPECT_TRUE(Resource->AppendResource("{R1}", "{C1}", "猫", "", Error)) << Error.toStdString();
     EXPECT_EQ(Connection->OpenCount(), 1);
+
+    // Asked for directly, the connection still throws when it cannot open.
+    FreeDataObjects();
+    ASSERT_TRUE(QFile::remove(GetDatabaseFileName()));
+    try {
+        GetDBConnection();
+        FAIL() << "opening a missing database must throw";
+    } catch (const TKLODBError& E) {
+        EXPECT_TRUE(E.Message().contains(GetDatabaseFileName())) << E.Message().toStdString();
+    }
+}
+
+TEST(StoreConnection, GarbageInPlaceOfTheDatabaseIsReportedAsNoDatabase)
+{
+    TTempLibrary Lib;
+    QFile Garbage(GetDatabaseFileName());
+    ASSERT_TRUE(Garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray Noise(8192, '\0');
+    for (int I = 0; I < Noise.size(); ++I)
+        Noise[I] = char((I * 7919) % 251);
+    ASSERT_EQ(Garbage.write(Noise), Noise.size());
+    Garbage.close();
+
+    QString Error;
+    TKLODataSet Rows;
+    EXPECT_FALSE(GetResCategoriesObject()->QueryAllResCategories(&Rows, Error));
+    EXPECT_TRUE(Error.startsWith(PCat("QueryAllResCategories", "打开数据库文件["))) << Error.toStdString();
+    EXPECT_TRUE(Error.endsWith(QStringLiteral("file is not a database"))) << Error.toStdString();
+    EXPECT_EQ(QFileInfo(GetDatabaseFileName()).size(), Noise.size()) << "the file is left as it was";
+}
+
+TEST(StoreConnection, WriteWaitsForAnotherProgramHoldingTheFile)
+{
+    TTempLibrary Lib;
+    QString Error;
+    ASSERT_TRUE(GetResCategoriesObject()->AppendResCategory("{C1}", "动物", "", Error));
+
+    // Another program (here a second connection on a thread) holds a write
+    // lock for a moment; the store's write waits instead of failing.
+    std::promise<void> Locked;
+    std::thread Other([&Locked] {
+        sqlite3* Db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(GetDatabaseFileName()).constData(), &Db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(Db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        Locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(Db);
+    });
+    Locked.get_future().wait();
+    const bool Stored = GetResCategoriesObject()->UpdateResCategory("{C1}", "植物", "", Error);
+    Other.join();
+    EXPECT_TRUE(Stored) << Error.toStdString();
+    EXPECT_EQ(Lib.Count("select count(*) from ResCategories where CategoryName = ?", {"植物"}), 1);
+}
+
+TEST(StoreConnection, OwnerClosesEverythingWhenItGoes)
+{
+    TTempLibrary Lib;
+    QPointer<TKLOResCategories> Categories;
+    QPointer<TKLOResource> Resource;
+    {
+        TKLODataObjects Owner;
+        Categories = GetResCategoriesObject();
+        Resource = GetResourceObject();
+        ASSERT_TRUE(GetDBConnection()->Connected());
+    }
+    EXPECT_TRUE(Categories.isNull());
+    EXPECT_TRUE(Resource.isNull());
+    // The next use opens afresh.
+    QString Error;
+    EXPECT_TRUE(GetResourceObject()->AppendResource("{R1}", "{C1}", "猫", "", Error)) << Error.toStdString();
+    EXPECT_EQ(GetDBConnection()->OpenCount(), 1);
 }
 
 TEST(StoreConnection, LongFailureTextExactly)

@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <functional>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace StoreTexts;
 
@@ -128,6 +130,8 @@ TEST_F(StoreResource, UpdatesAndReadsBack)
 
 TEST_F(StoreResource, IncompleteArgumentsChangeNothing)
 {
+    // Would be stored as "?.Bmp" and then show another file of that name.
+    const QString LoneSurrogate = QString(QChar(0xD800)) + QStringLiteral(".Bmp");
     Lib.AddResource(Res, Cat, "猫", "cover.Bmp", ProgressConversant, StateIdle);
     Lib.AddImage("{I1}", Res, "图", "p.Bmp", "v.wav");
     Lib.WriteVoiceFile("new.wav");
@@ -142,6 +146,8 @@ TEST_F(StoreResource, IncompleteArgumentsChangeNothing)
         {"rename, blank name", [&] { return Store->UpdateResourceName(Res, "\t\r\n", Error); }},
         {"cover, blank id", [&] { return Store->UpdateResouceFirstPicName("", "a.Bmp", Error); }},
         {"cover, blank name", [&] { return Store->UpdateResouceFirstPicName(Res, " ", Error); }},
+        {"cover, no plain name", [&] { return Store->UpdateResouceFirstPicName(Res, "../x.Bmp", Error); }},
+        {"cover, lone surrogate", [&] { return Store->UpdateResouceFirstPicName(Res, LoneSurrogate, Error); }},
         {"has cover, blank id", [&] { return Store->IsResourceHasFirstPic(" ", Error); }},
         {"cover name, blank id", [&] { return !Store->GetResouceFirstPicFileName("\x01", Error).isEmpty(); }},
         {"marks, blank id", [&] { return Store->GetResourceTag("", Tag, Tag, Error); }},
@@ -175,6 +181,36 @@ TEST_F(StoreResource, IncompleteArgumentsChangeNothing)
     EXPECT_EQ(Row.AsString("ResImageVoiceFileName"), "v.wav");
 }
 
+TEST_F(StoreResource, TextsThatWouldNotComeBackUnchangedAreRefused)
+{
+    const QString Broken = QStringLiteral("猫") + QChar(0xDC01);
+    Lib.WriteResourceImage("?.Bmp"); // where a mangled cover name would lead
+    const QString Invalid = QStringLiteral("要保存的文字中含有无效的字符");
+    QString Error;
+    const struct {
+        const char* What;
+        std::function<bool()> Call;
+        QString Expected;
+    } Cases[] = {
+        {"name", [&] { return Store->AppendResource("{R2}", "{C1}", Broken, "", Error); },
+         PRes("AppendResource", Invalid)},
+        {"cover", [&] { return Store->AppendResource("{R2}", "{C1}", "狗", QString(QChar(0xD800)) + ".Bmp", Error); },
+         PRes("AppendResource", "ResourceFirstPicName 不是有效的文件名！")},
+        {"rename", [&] { return Store->UpdateResourceName("{R1}", Broken, Error); },
+         PRes("UpdateResourceName", Invalid)},
+        {"category", [&] { return GetResCategoriesObject()->AppendResCategory("{C2}", Broken, "", Error); },
+         PCat("AppendResCategory", Invalid)},
+    };
+    Lib.AddResource("{R1}", "{C1}", "猫");
+    for (const auto& C : Cases) {
+        EXPECT_FALSE(C.Call()) << C.What;
+        EXPECT_EQ(Error, C.Expected) << C.What;
+    }
+    EXPECT_EQ(Lib.Count("select count(*) from Resources"), 1);
+    EXPECT_EQ(Lib.Count("select count(*) from Resources where ResourceName = ?", {"猫"}), 1);
+    EXPECT_EQ(Lib.Count("select count(*) from ResCategories"), 0);
+}
+
 TEST_F(StoreResource, HasFirstPicOnlyForARealCoverFile)
 {
     const QString DefaultUpper = QStringLiteral("{00000000-0000-0000-0000-000000000000}.BMP");
@@ -184,6 +220,11 @@ TEST_F(StoreResource, HasFirstPicOnlyForARealCoverFile)
     ASSERT_TRUE(Outside.open(QIODevice::WriteOnly));
     Outside.close();
     ASSERT_TRUE(QFile::exists(GetResourceImagesDir() + "../x.bmp"));
+    // Only what the lists could show counts: no pipe, no link out of the folder.
+    const QByteArray Pics = QFile::encodeName(GetResourceImagesDir());
+    ASSERT_EQ(::mkfifo(QByteArray(Pics + "fifo.Bmp").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("../x.bmp", QByteArray(Pics + "link-out.Bmp").constData()), 0);
+    ASSERT_EQ(::symlink("real.Bmp", QByteArray(Pics + "link-in.Bmp").constData()), 0);
 
     const struct {
         QString Cover;
@@ -195,6 +236,9 @@ TEST_F(StoreResource, HasFirstPicOnlyForARealCoverFile)
         {"deleted.Bmp", false},
         {"../x.bmp", false},
         {"  ", false},
+        {"fifo.Bmp", false},
+        {"link-out.Bmp", false},
+        {"link-in.Bmp", true},
     };
     for (const auto& C : Cases) {
         Lib.Exec("delete from Resources");

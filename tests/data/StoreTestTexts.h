@@ -2,15 +2,9 @@
 // Expected failure texts of the two stores, written out independently of the
 // code under test.
 
+#include "support/QtPrint.h"
+
 #include <QString>
-
-#include <ostream>
-
-// Readable texts in failure output.
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace StoreTexts {
 

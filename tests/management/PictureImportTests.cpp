@@ -1,5 +1,5 @@
 // Where pictures come from: the search address, the capture rectangle, the
-// open dialog's filter, reading picked, dropped and stored files.
+// open dialog's filter, reading picked and dropped files.
 #include "management/PictureImport.h"
 #include "management/ResourceImagesViewer.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(KLO_FIXTURES_DIR "/");
+const QString kFixtures = QStringLiteral(KLO_PICTURE_FIXTURES_DIR "/");
 
 // The four quarters of the JPEG fixtures, upright: red, green / blue, yellow.
 void ExpectUprightQuarters(const QImage& Picture)
@@ -278,27 +278,5 @@ TEST(PictureDrops, SizesBeyondTheDecodersAreRefused)
         QString Why;
         EXPECT_EQ(CheckPictureSize(C.Size, QStringLiteral("p"), Why), C.Ok) << C.Size.width() << "x" << C.Size.height();
         EXPECT_EQ(Why.isEmpty(), C.Ok);
-    }
-}
-
-TEST_F(TPictureFiles, AStoredPictureIsReadOnlyFromInsideItsFolder)
-{
-    ASSERT_TRUE(Dir.isValid());
-    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("pics")));
-    const QString Folder = Path(QStringLiteral("pics")) + QLatin1Char('/');
-    WritePicture(QStringLiteral("pics/ok.Bmp"), QSize(9, 8), "BMP");
-    WritePicture(QStringLiteral("outside.Bmp"), QSize(9, 8), "BMP");
-    Write(QStringLiteral("pics/garbage.Bmp"), QByteArray(300, 'x'));
-
-    QImage Picture;
-    QString Why;
-    ASSERT_TRUE(ReadShownPicture(Folder, QStringLiteral("ok.Bmp"), Picture, Why)) << Why.toStdString();
-    EXPECT_EQ(Picture.size(), QSize(9, 8));
-    for (const QString& Name : {QStringLiteral("../outside.Bmp"), QStringLiteral("garbage.Bmp"),
-                                QStringLiteral("missing.Bmp"), QString()}) {
-        SCOPED_TRACE(Name.toStdString());
-        QString Text;
-        EXPECT_FALSE(ReadShownPicture(Folder, Name, Picture, Text));
-        EXPECT_FALSE(Text.isEmpty());
     }
 }

@@ -6,7 +6,7 @@
 #include "controls/KLOImage.h"
 #include "controls/KLOListView.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "management/ImageCut.h"
 #include "management/PictureActions.h"
 #include "management/PictureCaller.h"
@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(KLO_FIXTURES_DIR "/");
+const QString kFixtures = QStringLiteral(KLO_PICTURE_FIXTURES_DIR "/");
 const QString kCat = QStringLiteral("{11111111-0000-0000-0000-000000000001}");
 const QString kRes = QStringLiteral("{22222222-0000-0000-0000-000000000001}");
 const QString kImg1 = QStringLiteral("{33333333-0000-0000-0000-000000000001}");

@@ -1,20 +1,33 @@
+#include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
-#include "platform/Guid.h"
+#include "platform/core/Guid.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
 #include "support/FakePrompts.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 TEST(ErrorReportText, AppendsFullStopOnlyAfterCharactersAboveIt)
 {
     const struct { QString In, Out; } Cases[] = {
         {QStringLiteral("出错了"), QStringLiteral("出错了.")},
-        {QStringLiteral("出错了。"), QStringLiteral("出错了。.")},
+        // A Chinese sentence that is already ended gets no second stop.
+        {QStringLiteral("出错了。"), QStringLiteral("出错了。")},
+        {QStringLiteral("出错了！"), QStringLiteral("出错了！")},
+        {QStringLiteral("出错了？"), QStringLiteral("出错了？")},
+        {QStringLiteral("出错了…"), QStringLiteral("出错了…")},
+        {QStringLiteral("出错了："), QStringLiteral("出错了：.")},
         {QStringLiteral("failed"), QStringLiteral("failed.")},
         {QStringLiteral("failed."), QStringLiteral("failed.")},
         {QStringLiteral("failed!"), QStringLiteral("failed!")},
@@ -106,4 +119,93 @@ TEST(Prompts, OldLineBreaksShowAsLineBreaks)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(MessageDisplayText(C.In), C.Out) << C.In.toStdString();
+}
+
+TEST(ErrorGuard, ThrowingSlotIsReportedAndTheSignalsSenderGoesOn)
+{
+    TFakePrompts Fake;
+    QTimer Sender; // any object with a signal
+    int After = 0;
+    QObject::connect(&Sender, &QTimer::objectNameChanged, &Sender, Guarded([](const QString& Name) {
+                         throw TKLOError(QStringLiteral("不能改名为") + Name);
+                     }));
+    QObject::connect(&Sender, &QTimer::objectNameChanged, &Sender, [&After] { ++After; });
+    Sender.setObjectName(QStringLiteral("甲"));
+    EXPECT_EQ(After, 1) << "the slot connected after the throwing one still runs";
+    ASSERT_EQ(Fake.Messages.size(), 1);
+    EXPECT_EQ(Fake.Messages[0].Title, kApplicationTitle);
+    EXPECT_EQ(Fake.Messages[0].Text, QStringLiteral("不能改名为甲."));
+    EXPECT_EQ(Fake.Messages[0].Icon, TMsgIcon::Error);
+
+    bool Ran = false;
+    RunGuarded([&Ran] { Ran = true; });
+    RunGuarded([] { throw std::runtime_error("disk full"); });
+    EXPECT_TRUE(Ran);
+    ASSERT_EQ(Fake.Messages.size(), 2);
+    EXPECT_EQ(Fake.Messages[1].Text, QStringLiteral("disk full."));
+}
+
+namespace {
+
+// Answers the next real message box with Answer once it is up, from inside
+// its modal run, and records what it showed.
+struct TBoxSeen
+{
+    QString Title, Text;
+    QStringList Buttons; // sorted: the order on screen is the style's
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+};
+
+void AnswerNextBox(std::function<void(QMessageBox&)> Answer, TBoxSeen& Seen)
+{
+    QTimer::singleShot(0, [Answer = std::move(Answer), &Seen] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box) {
+            ADD_FAILURE() << "no message box is up";
+            return;
+        }
+        Seen.Title = Box->windowTitle();
+        Seen.Text = Box->text();
+        Seen.Icon = Box->icon();
+        for (QAbstractButton* B : Box->buttons())
+            Seen.Buttons.append(B->text());
+        Seen.Buttons.sort();
+        Answer(*Box);
+    });
+}
+
+} // namespace
+
+TEST(Prompts, RealMessageBoxesGiveTheAnswerClicked)
+{
+    ASSERT_EQ(SetPrompts(nullptr), nullptr) << "the real prompts must be in force";
+    const QStringList YesNo = {QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")};
+    const auto Click = [](QMessageBox::StandardButton Which) {
+        return [Which](QMessageBox& Box) { QTest::mouseClick(Box.button(Which), Qt::LeftButton); };
+    };
+    const struct {
+        const char* Name;
+        TMsgButtons Buttons;
+        std::function<void(QMessageBox&)> Answer;
+        TMsgAnswer Expected;
+        QStringList ButtonTexts;
+    } Cases[] = {
+        {"yes", TMsgButtons::YesNo, Click(QMessageBox::Yes), TMsgAnswer::Yes, YesNo},
+        {"no", TMsgButtons::YesNo, Click(QMessageBox::No), TMsgAnswer::No, YesNo},
+        // Leaving a question with Esc never lets a destructive step go on.
+        {"escape", TMsgButtons::YesNo, [](QMessageBox& Box) { QTest::keyClick(&Box, Qt::Key_Escape); },
+         TMsgAnswer::No, YesNo},
+        {"ok", TMsgButtons::Ok, Click(QMessageBox::Ok), TMsgAnswer::Ok, QStringList{QStringLiteral("确定")}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBoxSeen Seen;
+        AnswerNextBox(C.Answer, Seen);
+        const TMsgAnswer Answer = ShowPrompt(QStringLiteral("删除吗？\n\r真的？"), TMsgIcon::Question, C.Buttons);
+        EXPECT_EQ(Answer, C.Expected);
+        EXPECT_EQ(Seen.Title, kPromptTitle);
+        EXPECT_EQ(Seen.Text, QStringLiteral("删除吗？\n真的？"));
+        EXPECT_EQ(Seen.Icon, QMessageBox::Question);
+        EXPECT_EQ(Seen.Buttons, C.ButtonTexts);
+    }
 }

@@ -6,12 +6,15 @@
 #include "shell/KLOModuleCaller.h"
 #include "platform/ShellOpen.h"
 #include "support/FakePrompts.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,26 @@
 #include <QWebEngineView>
 
 namespace {
+
+// A text property of an X window as the X server holds it ("" when unset).
+QString XWindowProperty(WId Window, const char* Name)
+{
+    QProcess Xprop;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // titles printed as UTF-8
+    Xprop.setProcessEnvironment(Env);
+    Xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Window),
+                                          QStringLiteral("-notype"), QString::fromLatin1(Name)});
+    if (!Xprop.waitForFinished(10000) || Xprop.exitCode() != 0) {
+        ADD_FAILURE() << "xprop failed: " << Xprop.readAllStandardError().toStdString();
+        return QString();
+    }
+    // NAME = "text"
+    const QString Out = QString::fromUtf8(Xprop.readAllStandardOutput()).trimmed();
+    const qsizetype First = Out.indexOf(QLatin1Char('"'));
+    const qsizetype Last = Out.lastIndexOf(QLatin1Char('"'));
+    return First >= 0 && Last > First ? Out.mid(First + 1, Last - First - 1) : QString();
+}
 
 // A program folder with a background picture of one plain colour.
 class ShellTest : public ::testing::Test
@@ -186,7 +209,7 @@ TEST_F(ShellTest, MissingBackgroundIsReportedAndTheMenuOpensWithoutIt)
     EXPECT_FALSE(Form.ImgLabel1->PictureMouseIn()->IsEmpty());
 }
 
-TEST_F(ShellTest, StartPageOpensOnceAboutHalfASecondAfterStart)
+TEST_F(ShellTest, StartPageOpensOnceHalfASecondAfterStart)
 {
     TFakePrompts Fake;
     QStringList SeenWhileOpen;
@@ -203,16 +226,44 @@ TEST_F(ShellTest, StartPageOpensOnceAboutHalfASecondAfterStart)
     };
     TKLOMainForm Form;
     Form.show();
-    QTest::qWait(300);
-    EXPECT_TRUE(Fake.DialogClasses.isEmpty()) << "opened too early";
-    QTRY_COMPARE_WITH_TIMEOUT(Fake.DialogClasses.size(), 1, 2000);
+    // Running from the start, due half a second later.
+    ASSERT_TRUE(Form.GuangGaoTimer->isActive());
+    EXPECT_EQ(Form.GuangGaoTimer->interval(), 500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Fake.DialogClasses.isEmpty()) << "opened before its time";
+
+    // Fired now instead of waited for.
+    QTimerEvent Due(Form.GuangGaoTimer->timerId());
+    QCoreApplication::sendEvent(Form.GuangGaoTimer, &Due);
+    ASSERT_EQ(Fake.DialogClasses.size(), 1);
     EXPECT_EQ(Fake.DialogClasses[0], QStringLiteral("TGuangGaoF"));
     EXPECT_EQ(SeenWhileOpen, QStringList{QStringLiteral("开始")});
     EXPECT_EQ(GuangGaoF(), nullptr); // destroyed after its run
-    EXPECT_FALSE(Form.GuangGaoTimer->isActive());
-    QTest::qWait(700);
-    EXPECT_EQ(Fake.DialogClasses.size(), 1);
+    EXPECT_FALSE(Form.GuangGaoTimer->isActive()) << "once per run";
     EXPECT_EQ(StartPageAddress(), QUrl::fromLocalFile(Dir.filePath(QStringLiteral("StartPage.html"))));
+}
+
+TEST_F(ShellTest, TitleBarsShowTheirCaptionExactly)
+{
+    // What the window manager is handed, read back from the X server: Qt
+    // would append an application display name to every title.
+    TFakePrompts Fake;
+    TKLOMainForm Form;
+    Form.GuangGaoTimer->stop();
+    TGuangGaoF Page;
+    const struct {
+        QWidget* Window;
+        QString Caption;
+    } Cases[] = {
+        {&Form, QStringLiteral("小石子启蒙学习软件 - 打造聪明宝宝")},
+        {&Page, QStringLiteral("开始")},
+    };
+    for (const auto& C : Cases) {
+        C.Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(C.Window));
+        for (const char* Property : {"_NET_WM_NAME", "WM_NAME"})
+            EXPECT_EQ(XWindowProperty(C.Window->winId(), Property), C.Caption) << Property;
+    }
 }
 
 TEST_F(ShellTest, StartPageCloseButtonAndCloseBoxEndTheRunAlike)

@@ -1,5 +1,6 @@
 // Test entry: GoogleTest/GoogleMock inside the program's own application
 // object, so widgets and the error report work as in the program.
+#include "data/DBAccessObjects.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the browser's sandbox cannot start as root
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the embedded browser needs it
     TKLOApplication App(argc, argv);
+    TKLODataObjects DataObjects; // as in the program: closed before the application object goes
     InstallFontSubstitutions();
     return RUN_ALL_TESTS();
 }

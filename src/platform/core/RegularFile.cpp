@@ -75,23 +75,29 @@ void TRegularFile::Close()
 bool TRegularFile::ReadAll(QByteArray& Data, qint64 Limit, QString& Why)
 {
     Data.clear();
+    if (IsOpen() && FSize > Limit) {
+        Why = QStringLiteral("文件“%1”太大（%2 字节），不能读取。").arg(FPath).arg(FSize);
+        return false;
+    }
+    return ReadPrefix(Limit, Data, Why);
+}
+
+bool TRegularFile::ReadPrefix(qint64 MaxBytes, QByteArray& Data, QString& Why)
+{
+    Data.clear();
     if (!IsOpen()) {
         Why = QStringLiteral("文件没有打开。");
         return false;
     }
-    if (FSize > Limit) {
-        Why = QStringLiteral("文件“%1”太大（%2 字节），不能读取。").arg(FPath).arg(FSize);
-        return false;
-    }
     // The size may have changed since opening; read what is there, up to the limit.
     QByteArray Buffer;
-    Buffer.resize(qsizetype(FSize));
+    Buffer.resize(qsizetype(qBound<qint64>(0, FSize, MaxBytes)));
     qint64 Done = 0;
     for (;;) {
         if (Done == Buffer.size()) {
-            if (Done >= Limit)
+            if (Done >= MaxBytes)
                 break;
-            Buffer.resize(qsizetype(qMin<qint64>(Limit, Done + 65536)));
+            Buffer.resize(qsizetype(qMin<qint64>(MaxBytes, Done + 65536)));
         }
         const ssize_t Got = ::pread(FHandle, Buffer.data() + Done, size_t(Buffer.size() - Done), off_t(Done));
         if (Got < 0) {

@@ -34,6 +34,8 @@ public:
     // Reads the whole file from its start. Fails with a text for the user
     // when the file is larger than Limit or a read fails.
     bool ReadAll(QByteArray& Data, qint64 Limit, QString& Why);
+    // Reads from the start up to MaxBytes, fewer when the file is shorter.
+    bool ReadPrefix(qint64 MaxBytes, QByteArray& Data, QString& Why);
     // Hands the file over to a stdio stream for a C library; the object is
     // empty afterwards and the stream's owner closes it (null on failure).
     FILE* ReleaseToStream();

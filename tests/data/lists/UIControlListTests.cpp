@@ -1,18 +1,26 @@
 // The list operations against a throw-away library, driven through the list control.
 #include "controls/KLOListView.h"
+#include "data/BmpBuilder.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 #include "support/FakePrompts.h"
 #include "support/TempLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +198,68 @@ TEST_F(UIControlListTest, ResourceThumbnailsCarryMarkIconsUnlessTheCoverIsDefaul
     }
     // Icons are drawn with their transparency: the picture shows through.
     EXPECT_EQ(LargePixel(List.Item(3), QPoint(19, 19)), kCoverColour);
+}
+
+TEST_F(UIControlListTest, HostileCoverFilesShowTheDefaultPictureAndNeverHang)
+{
+    // Damaged or hostile files where covers should be: none is followed out
+    // of the folder, none blocks, none is decoded as anything but BMP.
+    const QByteArray Pics = QFile::encodeName(GetResourceImagesDir());
+    ASSERT_EQ(::mkfifo(QByteArray(Pics + "fifo.Bmp").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("../outside.bmp", QByteArray(Pics + "symlink-out-of-folder.Bmp").constData()), 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KLO_FIXTURES_DIR "/progressive-2816-scans.jpg"),
+                            GetResourceImagesDir() + QStringLiteral("progressive-2816-scans.Bmp")));
+    // RLE8, 2 x 2: the bottom row in the cover colour, then the data ends.
+    const TBmp Truncated = TBmp::Rle(2, 2, 8, {kCoverColour.rgb()}, TBmp::Raw({2, 0}));
+    QFile Rle(GetResourceImagesDir() + QStringLiteral("truncated-rle8.Bmp"));
+    ASSERT_TRUE(Rle.open(QIODevice::WriteOnly) && Rle.write(Truncated.Bytes()) > 0);
+    Rle.close();
+
+    const struct {
+        QString Cover;
+        QColor Bottom, Top; // pixels of the large thumbnail's picture area
+    } Rows[] = {
+        {"fifo.Bmp", kDefaultColour, kDefaultColour},
+        {"symlink-out-of-folder.Bmp", kDefaultColour, kDefaultColour},
+        {"progressive-2816-scans.Bmp", kDefaultColour, kDefaultColour},
+        {"truncated-rle8.Bmp", kCoverColour, Qt::white},
+    };
+    int N = 0;
+    for (const auto& R : Rows)
+        Lib.AddResource(Guid(++N), kCategory, R.Cover, R.Cover, ProgressStrange, StateStuding);
+
+    QElapsedTimer Clock;
+    Clock.start();
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        LoadResourcesToListView(kCategory, 225, &List);
+        ASSERT_EQ(List.Count(), N);
+        for (int I = 0; I < N; ++I) {
+            SCOPED_TRACE(Rows[I].Cover.toStdString());
+            EXPECT_EQ(LargePixel(List.Item(I), QPoint(112, 215)), Rows[I].Bottom);
+            EXPECT_EQ(LargePixel(List.Item(I), QPoint(112, 10)), Rows[I].Top);
+        }
+    }
+    EXPECT_LT(Clock.elapsed(), 5000) << "nothing was decoded the slow way";
+    EXPECT_TRUE(Fake.Messages.isEmpty());
+}
+
+TEST_F(UIControlListTest, NewResourceOpensTheEditorForItsName)
+{
+    List.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&List));
+    LoadResourcesToListView(kCategory, 225, &List);
+    QSignalSpy Edited(&List, &TKLOListView::ItemEdited);
+    AddNewResource(kCategory, &List);
+    QApplication::processEvents();
+    auto* Editor = List.IconView()->findChild<QLineEdit*>();
+    ASSERT_NE(Editor, nullptr) << "the name is typed at once";
+    EXPECT_EQ(Editor->text(), QStringLiteral("新资源1"));
+    Editor->setText(QStringLiteral("小猫"));
+    QTest::keyClick(Editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Edited.count(), 1);
+    EXPECT_EQ(Edited[0][0].value<TKLOListItem*>(), List.Item(0));
+    EXPECT_EQ(Edited[0][1].toString(), QStringLiteral("小猫"));
 }
 
 TEST_F(UIControlListTest, FailedResourceLoadLeavesListAndRestoresCursor)

@@ -3,12 +3,15 @@
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
+#include "data/KLOPictureFile.h"
 #include "platform/BusyCursor.h"
-#include "platform/Guid.h"
+#include "platform/core/Guid.h"
 #include "platform/Prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -51,49 +54,53 @@ private:
     TKLOListView* FListView;
 };
 
-QString DefaultPicturePath()
-{
-    return GetResourceImagesDir() + GetDefaultResImageFileName();
-}
-
-// The picture file named by a row, or null when the name leaves the folder,
-// the file is missing or it cannot be read.
-QImage ReadStoredPicture(const QString& FileName)
-{
-    const QString Path = FileInFolder(GetResourceImagesDir(), FileName);
-    if (Path.isEmpty() || !QFileInfo::exists(Path))
-        return {};
-    return QImage(Path);
-}
-
 // Stands in for any picture that cannot be shown; a blank square if even the
-// default picture is gone, so the entry still gets its frame.
+// default picture cannot be read, so the entry still gets its frame.
 QImage ReadDefaultPicture()
 {
-    QImage Image(DefaultPicturePath());
-    if (Image.isNull()) {
+    QImage Image;
+    QString Why;
+    if (!ReadLibraryPicture(GetResourceImagesDir(), GetDefaultResImageFileName(), Image, Why)) {
         Image = QImage(1, 1, QImage::Format_RGB32);
         Image.fill(Qt::white);
     }
     return Image;
 }
 
-// Reads covers for one fill; the default picture is decoded at most once.
-class TPictureSource
+// What one list operation reads more than once: the default picture and the
+// mark icons are each decoded at most once per fill, not once per entry.
+class TFillCache
 {
 public:
-    QImage Load(const QString& FileName)
+    // The picture file a row names, or the default picture when the name
+    // leaves the folder or the file is missing, not a regular file or no
+    // readable BMP.
+    QImage Picture(const QString& FileName)
     {
-        QImage Image = ReadStoredPicture(FileName);
-        if (!Image.isNull())
+        QImage Image;
+        QString Why;
+        if (ReadLibraryPicture(GetResourceImagesDir(), FileName, Image, Why))
             return Image;
         if (FDefault.isNull())
             FDefault = ReadDefaultPicture();
         return FDefault;
     }
 
+    // A mark icon from the program's Images folder (null when it cannot be read).
+    const QImage& Icon(const QString& Name)
+    {
+        auto It = FIcons.find(Name);
+        if (It == FIcons.end()) {
+            QImageReader Reader(GetImagesDir() + Name, "ico");
+            Reader.setAutoDetectImageFormat(false);
+            It = FIcons.insert(Name, Reader.read());
+        }
+        return *It;
+    }
+
 private:
     QImage FDefault;
+    QHash<QString, QImage> FIcons;
 };
 
 // The framed thumbnail of a picture whose geometry is that of a W x H picture
@@ -173,6 +180,66 @@ void LoadCategories(TKLOListView* ListView, bool StudingOnly)
 
 using TMarkSetter = bool (TKLOResource::*)(QString, int, QString&);
 
+void DrawTagIcons(QImage& Bitmap, int ProgressInLearning, int StateTag, TFillCache& Cache)
+{
+    if (Bitmap.isNull())
+        return;
+    QString ProgressIcon;
+    if (ProgressInLearning == ProgressStrange)
+        ProgressIcon = kStrangeIcon;
+    else if (ProgressInLearning == ProgressConversant)
+        ProgressIcon = kConversantIcon;
+    QString StateIcon;
+    if (StateTag == StateIdle)
+        StateIcon = kIdleIcon;
+    else if (StateTag == StateStuding)
+        StateIcon = kStudingIcon;
+
+    QPainter Painter(&Bitmap);
+    const auto Draw = [&](const QString& Name, QPoint At) {
+        if (Name.isEmpty())
+            return;
+        const QImage& Icon = Cache.Icon(Name);
+        if (!Icon.isNull())
+            Painter.drawImage(At, Icon);
+    };
+    Draw(ProgressIcon, QPoint(4, 4));
+    Draw(StateIcon, QPoint(37, 4));
+}
+
+void RefreshResource(int Width, int Height, TKLOListItem* Item, TFillCache& Cache)
+{
+    if (!Item)
+        return;
+    TKLOResource* Store = GetResourceObject();
+    const QString Guid = ItemGuid(Item);
+    QString ErrorMsg;
+    const QString Cover = Store->GetResouceFirstPicFileName(Guid, ErrorMsg);
+    TThumbnails Thumbs = MakeResourceThumbnails(Cache.Picture(Cover), Width, Height);
+
+    int Progress = 0;
+    int State = 0;
+    if (!Store->GetResourceTag(Guid, Progress, State, ErrorMsg)) {
+        Progress = 0;
+        State = 0;
+    }
+    Item->SetSubItemText(1, ProgressText(Progress));
+    Item->SetSubItemText(2, StateText(State));
+    if (Cover != GetDefaultResImageFileName())
+        DrawTagIcons(Thumbs.Large, Progress, State, Cache);
+
+    if (TKLOListView* ListView = Item->ListView()) {
+        const int Index = Item->ImageIndex();
+        TKLOImageList* Large = ListView->LargeImages();
+        if (Index >= 0 && Index < Large->Count())
+            Large->Replace(Index, Thumbs.Large);
+        TKLOImageList* Small = ListView->SmallImages();
+        if (Small && Index >= 0 && Index < Small->Count())
+            Small->Replace(Index, Thumbs.Small);
+    }
+    Item->Update();
+}
+
 void SetSelectedResourcesMark(TKLOListView* ListView, int Width, int Height, TMarkSetter Setter,
                               int Value)
 {
@@ -180,10 +247,11 @@ void SetSelectedResourcesMark(TKLOListView* ListView, int Width, int Height, TMa
         return;
     TBusyCursor Busy;
     TUpdateGuard Guard(ListView);
+    TFillCache Cache;
     for (TKLOListItem* Item : ListView->SelectedItems()) {
         QString ErrorMsg;
         if ((GetResourceObject()->*Setter)(ItemGuid(Item), Value, ErrorMsg))
-            RefreshResourceItem(Width, Height, Item);
+            RefreshResource(Width, Height, Item, Cache);
     }
 }
 
@@ -286,7 +354,7 @@ void LoadResourcesToListView(const QString& CategoryGuid, int ImageSize, TKLOLis
     if (Small)
         Small->Clear();
 
-    TPictureSource Pictures;
+    TFillCache Cache;
     const QString DefaultName = GetDefaultResImageFileName();
     Rows.SetSort(QStringLiteral("ResourceInsertIndex ASC"));
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
@@ -294,9 +362,9 @@ void LoadResourcesToListView(const QString& CategoryGuid, int ImageSize, TKLOLis
         const int Progress = Rows.AsInteger(QStringLiteral("ResourceProgressInLearning"));
         const int State = Rows.AsInteger(QStringLiteral("ResourceState"));
 
-        TThumbnails Thumbs = MakeResourceThumbnails(Pictures.Load(Cover), ImageSize, ImageSize);
+        TThumbnails Thumbs = MakeResourceThumbnails(Cache.Picture(Cover), ImageSize, ImageSize);
         if (Cover != DefaultName)
-            DrawResourceTagIcons(&Thumbs.Large, Progress, State);
+            DrawTagIcons(Thumbs.Large, Progress, State, Cache);
 
         const int Index = Large->Add(Thumbs.Large);
         if (Small)
@@ -370,37 +438,8 @@ void SetSelectedResourcesStateTag(TKLOListView* ListView, int Width, int Height,
 
 void RefreshResourceItem(int Width, int Height, TKLOListItem* Item)
 {
-    if (!Item)
-        return;
-    TKLOResource* Store = GetResourceObject();
-    const QString Guid = ItemGuid(Item);
-    QString ErrorMsg;
-    const QString Cover = Store->GetResouceFirstPicFileName(Guid, ErrorMsg);
-
-    TPictureSource Pictures;
-    TThumbnails Thumbs = MakeResourceThumbnails(Pictures.Load(Cover), Width, Height);
-
-    int Progress = 0;
-    int State = 0;
-    if (!Store->GetResourceTag(Guid, Progress, State, ErrorMsg)) {
-        Progress = 0;
-        State = 0;
-    }
-    Item->SetSubItemText(1, ProgressText(Progress));
-    Item->SetSubItemText(2, StateText(State));
-    if (Cover != GetDefaultResImageFileName())
-        DrawResourceTagIcons(&Thumbs.Large, Progress, State);
-
-    if (TKLOListView* ListView = Item->ListView()) {
-        const int Index = Item->ImageIndex();
-        TKLOImageList* Large = ListView->LargeImages();
-        if (Index >= 0 && Index < Large->Count())
-            Large->Replace(Index, Thumbs.Large);
-        TKLOImageList* Small = ListView->SmallImages();
-        if (Small && Index >= 0 && Index < Small->Count())
-            Small->Replace(Index, Thumbs.Small);
-    }
-    Item->Update();
+    TFillCache Cache;
+    RefreshResource(Width, Height, Item, Cache);
 }
 
 void DeleteSelectedResources(TKLOListView* ListView)
@@ -464,10 +503,10 @@ void LoadResImagesToListView(const QString& ResGuid, int ImageSize, int FrameWid
         return;
     }
     TUpdateGuard Guard(ListView);
-    TPictureSource Pictures;
+    TFillCache Cache;
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
         const QString FileName = Rows.AsString(QStringLiteral("ResImageFileName"));
-        QImage Thumb = Pictures.Load(FileName);
+        QImage Thumb = Cache.Picture(FileName);
         MakeFramedThumbnail(ImageSize, ImageSize, FrameWidth, &Thumb);
         AddResImageItem(Rows.AsString(QStringLiteral("ResImageID")),
                         Rows.AsString(QStringLiteral("ResImageCaption")), FileName,
@@ -523,27 +562,8 @@ void MakeFramedThumbnail(int Width, int Height, int FrameWidth, QImage* Bitmap)
 
 void DrawResourceTagIcons(QImage* Bitmap, int ProgressInLearning, int StateTag)
 {
-    if (!Bitmap || Bitmap->isNull())
+    if (!Bitmap)
         return;
-    QString ProgressIcon;
-    if (ProgressInLearning == ProgressStrange)
-        ProgressIcon = kStrangeIcon;
-    else if (ProgressInLearning == ProgressConversant)
-        ProgressIcon = kConversantIcon;
-    QString StateIcon;
-    if (StateTag == StateIdle)
-        StateIcon = kIdleIcon;
-    else if (StateTag == StateStuding)
-        StateIcon = kStudingIcon;
-
-    QPainter Painter(Bitmap);
-    const auto Draw = [&](const QString& Name, QPoint At) {
-        if (Name.isEmpty())
-            return;
-        const QImage Icon(GetImagesDir() + Name);
-        if (!Icon.isNull())
-            Painter.drawImage(At, Icon);
-    };
-    Draw(ProgressIcon, QPoint(4, 4));
-    Draw(StateIcon, QPoint(37, 4));
+    TFillCache Cache;
+    DrawTagIcons(*Bitmap, ProgressInLearning, StateTag, Cache);
 }

@@ -1,5 +1,5 @@
 // Framed thumbnails: where a picture lands inside its frame, and the frame itself.
-#include "data/KLOUIControl.h"
+#include "data/lists/KLOUIControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,38 @@
+# klo_forbid_link(<target> <forbidden>...)
+# Stops the configure step when <target> links any of <forbidden>, directly
+# or through the libraries it links, so a layer cannot quietly start to
+# depend on one above it.
+
+function(_klo_link_closure TARGET OUT_VAR)
+  set(Seen ${${OUT_VAR}})
+  foreach(Property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(Libs ${TARGET} ${Property})
+    if(NOT Libs)
+      continue()
+    endif()
+    foreach(Lib IN LISTS Libs)
+      # Generator expressions (Qt's own link options) name no layer of ours.
+      if(Lib MATCHES "^\\$<" OR Lib IN_LIST Seen)
+        continue()
+      endif()
+      list(APPEND Seen ${Lib})
+      if(TARGET ${Lib})
+        _klo_link_closure(${Lib} Seen)
+      endif()
+    endforeach()
+  endforeach()
+  set(${OUT_VAR} ${Seen} PARENT_SCOPE)
+endfunction()
+
+function(klo_forbid_link TARGET)
+  if(NOT TARGET ${TARGET})
+    message(FATAL_ERROR "klo_forbid_link: no target ${TARGET}")
+  endif()
+  set(Closure)
+  _klo_link_closure(${TARGET} Closure)
+  foreach(Forbidden IN LISTS ARGN)
+    if(Forbidden IN_LIST Closure)
+      message(FATAL_ERROR "${TARGET} must not link ${Forbidden}, directly or through another library")
+    endif()
+  endforeach()
+endfunction()
