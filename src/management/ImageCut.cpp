@@ -2,10 +2,9 @@
 
 #include "controls/DesignbleShape.h"
 #include "management/WindowParts.h"
-#include "platform/WindowLook.h"
 #include "platform/BusyCursor.h"
-#include "platform/Fonts.h"
 #include "platform/Prompts.h"
+#include "platform/WindowLook.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -7,12 +7,12 @@
 #include "management/PictureActions.h"
 #include "management/PictureImport.h"
 #include "management/WindowParts.h"
-#include "platform/ErrorGuard.h"
-#include "platform/WindowLook.h"
 #include "platform/BusyCursor.h"
+#include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
+#include "platform/WindowLook.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
