@@ -1,9 +1,10 @@
 #pragma once
 // One function per feature; each creates its window, shows it modally and
 // destroys it. Features still to come do nothing yet. A feature's launcher
-// lives with the feature; the resource manager calls those directly.
+// lives with its feature; the shell only forwards to it.
 
 #include "management/PictureCaller.h" // CallResImageManage, CallResourceImagesViewer
+#include "voice/VoiceCaller.h"        // CallResourceAudioManager
 
 class TKLOListView;
 
