@@ -3,8 +3,9 @@
 // destroys it. Features still to come do nothing yet. A feature's launcher
 // lives with the feature and is offered here.
 
-#include "learning/LearningCaller.h" // CallResourcePlayer, CallResourceTesting
-#include "voice/VoiceCaller.h" // CallResourceAudioManager
+#include "learning/LearningCaller.h"   // CallResourcePlayer, CallResourceTesting
+#include "management/PictureCaller.h" // CallResImageManage, CallResourceImagesViewer
+#include "voice/VoiceCaller.h"        // CallResourceAudioManager
 
 class TKLOListView;
 
