@@ -1,12 +1,5 @@
 #include "KLOModuleCaller.h"
 
-void CallResourcePlayer(int Mode)
-{
-    (void)Mode;
-}
-
-void CallResourceTesting() {}
-
 void CallResourcesManager() {}
 
 void CallNewResCategory(TKLOListView* ListView)
