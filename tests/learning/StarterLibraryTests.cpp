@@ -22,7 +22,7 @@ TEST(StarterLibrary, EveryStartDialogTakesItsCategoryAtOnce)
 {
     TLearningLibrary Lib(TTempLibrary::WithStarter);
     ASSERT_TRUE(Lib.IsValid());
-    TLearningPrompts Prompts;
+    TFakePrompts Prompts;
     const struct {
         const char* What;
         int Mode; // 0 learning, 1 review, 2 the quiz
