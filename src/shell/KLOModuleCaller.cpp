@@ -6,15 +6,3 @@ void CallResourcePlayer(int Mode)
 }
 
 void CallResourceTesting() {}
-
-void CallResourcesManager() {}
-
-void CallNewResCategory(TKLOListView* ListView)
-{
-    (void)ListView;
-}
-
-void CallModifyResCategory(TKLOListView* ListView)
-{
-    (void)ListView;
-}
