@@ -63,6 +63,9 @@ QToolBar* MakeToolBar(QWidget* Parent)
     Bar->setFloatable(false);
     Bar->setIconSize(QSize(16, 16));
     Bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Tight buttons, so the whole resource bar fits beside the category list
+    // on common screens.
+    Bar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; margin: 0px; }"));
     return Bar;
 }
 
