@@ -290,7 +290,8 @@ private:
         size_t Given = 0;
         if (Self->FPlaying) {
             Given = std::min(static_cast<size_t>(Len), Self->FSound.size() - Self->FOffset);
-            std::memcpy(Stream, Self->FSound.data() + Self->FOffset, Given);
+            if (Given > 0)
+                std::memcpy(Stream, Self->FSound.data() + Self->FOffset, Given);
             Self->FOffset += Given;
             if (Self->FOffset == Self->FSound.size())
                 Self->FPlaying = false;

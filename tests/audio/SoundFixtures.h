@@ -69,7 +69,8 @@ inline std::vector<float> ReadFloats(const QString& Path)
         return {};
     const QByteArray Bytes = File.readAll();
     std::vector<float> Floats(static_cast<size_t>(Bytes.size()) / sizeof(float));
-    std::memcpy(Floats.data(), Bytes.constData(), Floats.size() * sizeof(float));
+    if (!Floats.empty())
+        std::memcpy(Floats.data(), Bytes.constData(), Floats.size() * sizeof(float));
     return Floats;
 }
 
