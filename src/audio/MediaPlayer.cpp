@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -64,27 +66,13 @@ QString OpenFailureReason()
     }
 }
 
-TDecodedSound ReadSoundFile(const QString& FileName, TMPDeviceTypes DeviceType)
+// Decodes a sound libsndfile has opened, refusing what the player cannot play.
+TDecodedSound DecodeSound(SNDFILE* File, const SF_INFO& Format, bool WaveOnly, const QString& FileName)
 {
-    if (FileName.isEmpty())
-        ThrowBadFile(FileName, QStringLiteral("没有指定文件名"));
-    const QFileInfo Info(FileName);
-    if (!Info.exists())
-        ThrowBadFile(FileName, QStringLiteral("文件不存在"));
-    if (!Info.isFile())
-        ThrowBadFile(FileName, QStringLiteral("它不是一个文件"));
-    if (!Info.isReadable())
-        ThrowBadFile(FileName, QStringLiteral("没有读取它的权限"));
-
-    SF_INFO Format{};
-    std::unique_ptr<SNDFILE, decltype(&sf_close)> File(
-        sf_open(QFile::encodeName(FileName).constData(), SFM_READ, &Format), &sf_close);
-    if (!File)
-        ThrowBadFile(FileName, OpenFailureReason());
-    const bool WaveOnly = DeviceType == TMPDeviceTypes::dtWaveAudio
-                          || Info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
     if (WaveOnly && !IsWaveFormat(Format.format))
         ThrowBadFile(FileName, QStringLiteral("它不是波形音频（WAV）文件"));
+    if (Format.channels > 255)
+        ThrowBadFile(FileName, QStringLiteral("它的声道太多（%1 个）").arg(Format.channels));
     const sf_count_t MaxFrames = kLongestSoundSeconds * Format.samplerate;
     const auto CheckLength = [&](sf_count_t Frames) {
         if (Frames > MaxFrames)
@@ -102,16 +90,39 @@ TDecodedSound ReadSoundFile(const QString& FileName, TMPDeviceTypes DeviceType)
     for (;;) {
         const size_t Used = Sound.Samples.size();
         Sound.Samples.resize(Used + Chunk * Sound.Channels);
-        const sf_count_t Got = sf_readf_float(File.get(), Sound.Samples.data() + Used, Chunk);
+        const sf_count_t Got = sf_readf_float(File, Sound.Samples.data() + Used, Chunk);
         Sound.Samples.resize(Used + std::max<sf_count_t>(Got, 0) * Sound.Channels);
         if (Got <= 0)
             break;
         Sound.Frames += Got;
         CheckLength(Sound.Frames);
     }
-    if (sf_error(File.get()) != SF_ERR_NO_ERROR)
-        ThrowBadFile(FileName, QString::fromUtf8(sf_strerror(File.get())));
+    if (sf_error(File) != SF_ERR_NO_ERROR)
+        ThrowBadFile(FileName, QString::fromUtf8(sf_strerror(File)));
     return Sound;
+}
+
+using TSndFile = std::unique_ptr<SNDFILE, decltype(&sf_close)>;
+
+TDecodedSound ReadSoundFile(const QString& FileName, TMPDeviceTypes DeviceType)
+{
+    if (FileName.isEmpty())
+        ThrowBadFile(FileName, QStringLiteral("没有指定文件名"));
+    const QFileInfo Info(FileName);
+    if (!Info.exists())
+        ThrowBadFile(FileName, QStringLiteral("文件不存在"));
+    if (!Info.isFile())
+        ThrowBadFile(FileName, QStringLiteral("它不是一个文件"));
+    if (!Info.isReadable())
+        ThrowBadFile(FileName, QStringLiteral("没有读取它的权限"));
+
+    SF_INFO Format{};
+    TSndFile File(sf_open(QFile::encodeName(FileName).constData(), SFM_READ, &Format), &sf_close);
+    if (!File)
+        ThrowBadFile(FileName, OpenFailureReason());
+    const bool WaveOnly = DeviceType == TMPDeviceTypes::dtWaveAudio
+                          || Info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+    return DecodeSound(File.get(), Format, WaveOnly, FileName);
 }
 
 int FrameBytes(const SDL_AudioSpec& Device)
@@ -132,8 +143,6 @@ std::vector<Uint8> ConvertForDevice(const QString& FileName, const TDecodedSound
         ThrowBadFile(FileName, QStringLiteral("无法把它转换成声音设备的格式（%1）")
                                    .arg(QString::fromUtf8(SDL_GetError())));
     };
-    if (Sound.Channels > 255)
-        ThrowBadFile(FileName, QStringLiteral("它的声道太多（%1 个）").arg(Sound.Channels));
     std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> Stream(
         SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(Sound.Channels), Sound.Rate,
                            Device.format, Device.channels, Device.freq),
@@ -206,6 +215,22 @@ private:
 };
 
 } // namespace
+
+QString WaveFileProblem(int Handle, const QString& FileName)
+{
+    if (lseek(Handle, 0, SEEK_SET) != 0)
+        return QStringLiteral("无法读取文件“%1”").arg(FileName);
+    SF_INFO Format{};
+    TSndFile File(sf_open_fd(Handle, SFM_READ, &Format, SF_FALSE), &sf_close);
+    try {
+        if (!File)
+            ThrowBadFile(FileName, OpenFailureReason());
+        DecodeSound(File.get(), Format, true, FileName);
+    } catch (const TMediaPlayerError& E) {
+        return E.Message();
+    }
+    return QString();
+}
 
 TMediaPlayerError::TMediaPlayerError(TKind Kind, const QString& Message)
     : TKLOError(Message), FKind(Kind)

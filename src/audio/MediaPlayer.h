@@ -45,6 +45,11 @@ private:
     TKind FKind;
 };
 
+// Why the open file Handle (read from its start; FileName only names it in
+// the text) would not play as wave audio, as with dtWaveAudio; empty when it
+// would. The whole sound is decoded.
+QString WaveFileProblem(int Handle, const QString& FileName);
+
 class TMediaPlayer : public QObject
 {
     Q_OBJECT

@@ -48,7 +48,8 @@ protected:
         QStyledItemDelegate::initStyleOption(Option, Index);
         if (Index.column() != 0)
             return;
-        const TKLOImageList* Images = FLarge ? FOwner->LargeImages() : FOwner->SmallImages();
+        const TKLOImageList* Images = FLarge || FOwner->ReportUsesLargeImages() ? FOwner->LargeImages()
+                                                                                 : FOwner->SmallImages();
         if (!Images)
             return;
         const QPixmap Picture = Images->Pixmap(Index.data(kImageIndexRole).toInt());
@@ -289,6 +290,8 @@ TKLOListView::TKLOListView(QWidget* Parent)
             FIconView->setIconSize(FLargeImages->Size());
         else
             FIconView->viewport()->update();
+        if (FReportUsesLargeImages)
+            ReportImagesChanged();
     });
 
     FStack = new QStackedLayout(this);
@@ -362,15 +365,30 @@ void TKLOListView::SetSmallImageSize(QSize Size)
     if (!FSmallImages) {
         FSmallImages = new TKLOImageList(Size, this);
         connect(FSmallImages, &TKLOImageList::Changed, this, [this] {
-            if (FReportView->iconSize() != FSmallImages->Size())
-                FReportView->setIconSize(FSmallImages->Size());
-            else
-                FReportView->viewport()->update();
+            if (!FReportUsesLargeImages)
+                ReportImagesChanged();
         });
     } else {
         FSmallImages->SetSize(Size);
     }
-    FReportView->setIconSize(Size);
+    if (!FReportUsesLargeImages)
+        FReportView->setIconSize(Size);
+}
+
+void TKLOListView::SetReportUsesLargeImages(bool Value)
+{
+    FReportUsesLargeImages = Value;
+    ReportImagesChanged();
+}
+
+void TKLOListView::ReportImagesChanged()
+{
+    const TKLOImageList* Images = FReportUsesLargeImages ? FLargeImages : FSmallImages;
+    const QSize Size = Images ? Images->Size() : QSize();
+    if (FReportView->iconSize() != Size)
+        FReportView->setIconSize(Size);
+    else
+        FReportView->viewport()->update();
 }
 
 int TKLOListView::Count() const

@@ -102,6 +102,10 @@ public:
     // Null until SetSmallImageSize gives the list a small image list.
     TKLOImageList* SmallImages() const { return FSmallImages; }
     void SetSmallImageSize(QSize Size);
+    // The report view draws the large images too, as a list whose one image
+    // list serves both views (report rows with big thumbnails).
+    void SetReportUsesLargeImages(bool Value);
+    bool ReportUsesLargeImages() const { return FReportUsesLargeImages; }
 
     // Entries.
     int Count() const;
@@ -145,6 +149,7 @@ Q_SIGNALS:
 private:
     friend class TKLOListItem;
     void UpdateColumnsShown();
+    void ReportImagesChanged();
 
     QStandardItemModel* FModel = nullptr;
     QItemSelectionModel* FSelection = nullptr;
@@ -157,5 +162,6 @@ private:
     TViewStyle FViewStyle = TViewStyle::Icon;
     bool FReadOnly = false;
     bool FMultiSelect = false;
+    bool FReportUsesLargeImages = false;
     int FUpdateCount = 0;
 };

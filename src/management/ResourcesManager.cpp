@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Prompts.h"
 #include "platform/WindowLook.h"
+#include "voice/VoiceCaller.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -123,6 +124,7 @@ QString DeleteResourcesQuestion(int Count)
 
 TResourcesManagerF::TResourcesManagerF(QWidget* Parent) : QDialog(Parent)
 {
+    ResourceCalls.ResourceAudioManager = &CallResourceAudioManager;
     setWindowTitle(QStringLiteral("学习资源管理"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);

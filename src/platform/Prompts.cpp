@@ -1,12 +1,14 @@
 #include "Prompts.h"
 
+#include "InputBlock.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -61,12 +63,12 @@ public:
 
     void Wait(int Milliseconds) override
     {
-        QElapsedTimer Clock;
-        Clock.start();
-        while (Clock.elapsed() < Milliseconds) {
-            const int Left = Milliseconds - int(Clock.elapsed());
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, qMax(1, qMin(Left, 20)));
-        }
+        // Input is taken in and dropped as it comes: input merely held back
+        // would act once the wait is over.
+        const TUserInputBlock Block;
+        QEventLoop Loop;
+        QTimer::singleShot(Milliseconds, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+        Loop.exec();
     }
 };
 

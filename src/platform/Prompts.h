@@ -30,7 +30,8 @@ public:
                                  const QString& Filter) = 0;
     // Runs the dialog modally and returns its result code.
     virtual int ExecDialog(QDialog& Dialog) = 0;
-    // Blocks the caller for the given time while queued sound and painting go on.
+    // Blocks the caller for the given time while queued sound, painting and
+    // timers go on; what the user does meanwhile is dropped.
     virtual void Wait(int Milliseconds) = 0;
 };
 

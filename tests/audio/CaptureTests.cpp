@@ -17,10 +17,6 @@
 
 #include <SDL.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -255,33 +251,6 @@ TEST_F(DiskCapture, EveryWayOfEndingACaptureCompletesTheFile)
     }
 }
 
-namespace {
-
-// Lets files of this process grow no further than Bytes while it lives; a
-// write past the limit fails instead of ending the process.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t Bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit Limit = FSaved;
-        Limit.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FSignal);
-    }
-
-private:
-    rlimit FSaved{};
-    void (*FSignal)(int) = nullptr;
-};
-
-} // namespace
 
 // A write that fails (the disk is full, say) ends the take with an error at
 // stop, and the file is closed with what reached the disk.

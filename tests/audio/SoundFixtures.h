@@ -69,7 +69,7 @@ inline std::vector<float> ReadFloats(const QString& Path)
         return {};
     const QByteArray Bytes = File.readAll();
     std::vector<float> Floats(static_cast<size_t>(Bytes.size()) / sizeof(float));
-    if (!Floats.empty())
+    if (!Floats.empty()) // memcpy wants real pointers even for no bytes
         std::memcpy(Floats.data(), Bytes.constData(), Floats.size() * sizeof(float));
     return Floats;
 }

@@ -221,6 +221,38 @@ TEST(KLOListView, EachViewDrawsTheEntryImageFromItsOwnList)
     EXPECT_EQ(Shown(0), C{Qt::green});
 }
 
+// Report rows with big thumbnails: the report view draws the large images at
+// their size, rows as high as the images, and follows changes of that list.
+TEST(KLOListView, ReportViewCanDrawTheLargeImages)
+{
+    TFilled F;
+    TKLOListView& L = *F.List;
+    L.LargeImages()->SetSize(QSize(48, 48));
+    L.SetSmallImageSize(QSize(16, 16));
+    L.LargeImages()->Add(Solid({48, 48}, Qt::red));
+    L.SmallImages()->Add(Solid({16, 16}, Qt::cyan));
+    L.Item(0)->SetImageIndex(0);
+    L.SetViewStyle(TViewStyle::Report);
+    L.SetReportUsesLargeImages(true);
+    L.SelectionModel()->setCurrentIndex(L.Model()->index(3, 0), QItemSelectionModel::NoUpdate);
+
+    QTreeView* Report = L.ReportView();
+    const QList<QColor> All{Qt::red, Qt::cyan, Qt::green};
+    const auto Shown = [&] {
+        QApplication::processEvents();
+        return ColoursIn(Report->viewport(), Report->visualRect(L.Model()->index(0, 0)), All);
+    };
+    EXPECT_EQ(Report->iconSize(), QSize(48, 48));
+    EXPECT_GE(Report->visualRect(L.Model()->index(0, 0)).height(), 48);
+    EXPECT_EQ(Shown(), QList<QColor>{Qt::red});
+    L.LargeImages()->Replace(0, Solid({48, 48}, Qt::green));
+    EXPECT_EQ(Shown(), QList<QColor>{Qt::green});
+
+    L.SetReportUsesLargeImages(false);
+    EXPECT_EQ(Report->iconSize(), QSize(16, 16));
+    EXPECT_EQ(Shown(), QList<QColor>{Qt::cyan});
+}
+
 TEST(KLOListView, CaptionEditingReportsChangesOnly)
 {
     TFilled F;

@@ -8,6 +8,7 @@
 #include "management/ResourcesManager.h"
 #include "support/FakePrompts.h"
 #include "support/TempLibrary.h"
+#include "voice/VoiceCaller.h"
 
 #include <gtest/gtest.h>
 
@@ -609,6 +610,27 @@ TEST_F(ResourcesManagerTest, PicturesVoicesAndBrowserOpenForTheFirstSelectedReso
     EXPECT_EQ(Calls.last(), "browser " + TestGuid(1) + " 猫");
     EXPECT_EQ(CentreColour(0), QColor(0, 0, 220));
     EXPECT_EQ(Calls.size(), 3);
+}
+
+TEST_F(ResourcesManagerTest, VoiceActionOpensTheVoiceManagerOfTheFirstSelectedResource)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy"); // nothing is played here
+    FillLibrary();
+    auto Form = Open();
+    using TLauncher = void (*)(const QString&, const QString&);
+    ASSERT_NE(Form->ResourceCalls.ResourceAudioManager.target<TLauncher>(), nullptr);
+    EXPECT_EQ(*Form->ResourceCalls.ResourceAudioManager.target<TLauncher>(), &CallResourceAudioManager);
+
+    QString Caption;
+    Fake.OnDialog = [&](QDialog& D) {
+        Caption = D.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    Form->lstvResources->Item(3)->SetSelected(true);
+    Form->lstvResources->Item(1)->SetSelected(true);
+    Form->acRecordResourceVoice->trigger();
+    EXPECT_EQ(Fake.DialogClasses, QStringList({"TKLOResourceAudioManagerF"}));
+    EXPECT_EQ(Caption, QStringLiteral("资源 [狗] 的语音管理"));
 }
 
 TEST_F(ResourcesManagerTest, BandHintWrapsWithTheWindowWidth)

@@ -10,7 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -119,6 +122,39 @@ TEST(Prompts, OldLineBreaksShowAsLineBreaks)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(MessageDisplayText(C.In), C.Out) << C.In.toStdString();
+}
+
+// A deliberate wait lets timers run for its whole time and drops what the
+// user does meanwhile (a click, a key, a close request) instead of holding it
+// back for later; afterwards input goes through again.
+TEST(RealPrompts, WaitRunsTimersAndDropsTheUsersInput)
+{
+    QDialog Window;
+    auto* Button = new QPushButton(QStringLiteral("OK"), &Window);
+    Window.show();
+    int Clicks = 0, Ticks = 0;
+    QObject::connect(Button, &QPushButton::clicked, [&] { ++Clicks; });
+    QTimer Timer;
+    QObject::connect(&Timer, &QTimer::timeout, [&] {
+        if (++Ticks != 2)
+            return;
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QTest::keyClick(&Window, Qt::Key_Escape);
+        EXPECT_FALSE(Window.close());
+    });
+    Timer.start(10);
+    QElapsedTimer Clock;
+    Clock.start();
+    Prompts().Wait(200);
+    EXPECT_GE(Clock.elapsed(), 200);
+    EXPECT_GE(Ticks, 5);
+    Timer.stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_TRUE(Window.isVisible());
+
+    QTest::mouseClick(Button, Qt::LeftButton);
+    EXPECT_EQ(Clicks, 1);
 }
 
 TEST(ErrorGuard, ThrowingSlotIsReportedAndTheSignalsSenderGoesOn)
