@@ -5,6 +5,7 @@
 #include "data/KLODirs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -32,6 +33,7 @@ TBenchLibrary::TBenchLibrary()
     if (!FDir.isValid())
         Abort(QStringLiteral("cannot make a temporary folder"));
     SetAppDirOverride(FDir.path());
+    SetThumbnailCacheDirOverride(FDir.path() + QStringLiteral("/Cache/thumbnails"));
     for (const QString& Folder : GetProgramFolders())
         if (!QDir().mkpath(Folder))
             Abort(QStringLiteral("cannot make ") + Folder);
@@ -52,6 +54,7 @@ TBenchLibrary::~TBenchLibrary()
 {
     FreeDataObjects();
     SetAppDirOverride(QString());
+    SetThumbnailCacheDirOverride(QString());
 }
 
 QImage TBenchLibrary::TestPicture(QSize Size, QColor Tint)
@@ -83,6 +86,23 @@ void TBenchLibrary::Exec(const QString& Sql, const QVariantList& Params)
 
 void TBenchLibrary::BeginBatch() { GetDBConnection()->BeginTrans(); }
 void TBenchLibrary::EndBatch() { GetDBConnection()->CommitTrans(); }
+
+qint64 ProcStatus(const char* Key)
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith(Key))
+            return Line.mid(int(qstrlen(Key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool ResetPeakMemory()
+{
+    QFile Clear(QStringLiteral("/proc/self/clear_refs"));
+    return Clear.open(QIODevice::WriteOnly) && Clear.write("5") == 1;
+}
 
 TBenchLibrary& BenchLibrary()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// A throw-away program folder with a fresh learning database for the
-// benchmarks; the folder functions point at it while it lives.
+// A throw-away program folder with a fresh learning database and thumbnail
+// cache for the benchmarks; the folder functions and the cache point at it
+// while it lives.
 
 #include <QColor>
 #include <QSize>
@@ -30,6 +31,11 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// A "Vm...:  N kB" line of /proc/self/status, in bytes (-1 when unreadable).
+qint64 ProcStatus(const char* Key);
+// Resets the peak resident size (VmHWM) to the current one.
+bool ResetPeakMemory();
 
 // The one library all benchmarks share, made on first use.
 TBenchLibrary& BenchLibrary();

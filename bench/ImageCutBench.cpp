@@ -1,6 +1,8 @@
 // JPEG import against djpeg and libjpeg-turbo's own decode loop on the same
 // 4000 x 3000 photo-like file; the peak memory of one import; and what the
 // cropping window does with a 12-megapixel picture.
+#include "BenchLibrary.h"
+
 #include "controls/DesignbleShape.h"
 #include "management/ImageCut.h"
 #include "management/JpegLoader.h"
@@ -141,30 +143,16 @@ void BM_LibjpegDecodeLoop(benchmark::State& State)
 }
 BENCHMARK(BM_LibjpegDecodeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reads a "Vm...:  N kB" line of /proc/self/status, in bytes.
-qint64 ProcStatus(const char* Key)
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith(Key))
-            return Line.mid(int(qstrlen(Key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 // Peak resident memory an import adds, against the decoded picture's size.
 void BM_LoadJpegPeakMemory(benchmark::State& State)
 {
     const QString Path = Photo().Path;
     double Extra = 0;
     for (auto _ : State) {
-        QFile Clear(QStringLiteral("/proc/self/clear_refs"));
-        if (!Clear.open(QIODevice::WriteOnly) || Clear.write("5") != 1) {
+        if (!ResetPeakMemory()) {
             State.SkipWithError("cannot reset the peak resident size");
             break;
         }
-        Clear.close();
         const qint64 Before = ProcStatus("VmRSS:");
         {
             QImage Picture;

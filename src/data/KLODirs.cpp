@@ -13,6 +13,12 @@ QString& AppDirOverride()
     return Dir;
 }
 
+QString& ThumbnailCacheDirOverride()
+{
+    static QString Dir;
+    return Dir;
+}
+
 QString WithSeparator(QString Dir)
 {
     if (!Dir.endsWith(QLatin1Char('/')))
@@ -59,6 +65,19 @@ QString GetSpecialFolderDir(int Folder)
 void SetAppDirOverride(const QString& Dir)
 {
     AppDirOverride() = Dir.isEmpty() ? QString() : WithSeparator(Dir);
+}
+
+QString GetThumbnailCacheDir()
+{
+    if (!ThumbnailCacheDirOverride().isEmpty())
+        return ThumbnailCacheDirOverride();
+    const QString Base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return Base.isEmpty() ? QString() : WithSeparator(Base) + QStringLiteral("thumbnails/");
+}
+
+void SetThumbnailCacheDirOverride(const QString& Dir)
+{
+    ThumbnailCacheDirOverride() = Dir.isEmpty() ? QString() : WithSeparator(Dir);
 }
 
 bool IsPlainFileName(const QString& Name)

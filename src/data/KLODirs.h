@@ -31,6 +31,14 @@ QString GetSpecialFolderDir(int Folder);
 // the empty text goes back to the executable's folder.
 void SetAppDirOverride(const QString& Dir);
 
+// Where thumbnails are kept between runs: "thumbnails/" in the user's cache
+// folder, which may be deleted at any time; empty when the system names no
+// cache folder. Not beside the executable: it holds nothing of the library.
+QString GetThumbnailCacheDir();
+// Points the thumbnail cache at another folder (tests and benchmarks keep
+// theirs in a temporary folder); the empty text goes back to the user's.
+void SetThumbnailCacheDirOverride(const QString& Dir);
+
 // True for a plain file name that stays inside its folder: not empty, no
 // separator, not "." or "..", valid Unicode that comes back unchanged from
 // the file system's encoding.

@@ -1,11 +1,11 @@
 #include "ImageCut.h"
 
 #include "controls/DesignbleShape.h"
+#include "management/WindowParts.h"
 #include "platform/BusyCursor.h"
-#include "platform/Fonts.h"
 #include "platform/Prompts.h"
+#include "platform/WindowLook.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,7 +19,6 @@
 
 namespace {
 
-const QColor kFormColor(197, 214, 12);
 const QColor kPanelColor(192, 192, 192);
 constexpr int kBorder = 8;
 constexpr int kToolBarHeight = 30;
@@ -43,19 +42,6 @@ QImage DisplayCompatible(const QImage& Picture)
     QPainter Painter(&Opaque);
     Painter.drawImage(0, 0, Picture);
     return Opaque;
-}
-
-QToolButton* AddToolButton(QToolBar* Bar, const QString& Caption, const QString& Icon)
-{
-    auto* Button = new QToolButton(Bar);
-    Button->setText(Caption);
-    Button->setIcon(QIcon(Icon)); // an icon missing from the resources shows none
-    Button->setIconSize(QSize(24, 24));
-    Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Button->setFixedWidth(kToolButtonWidth);
-    Button->setAutoRaise(true);
-    Bar->addWidget(Button);
-    return Button;
 }
 
 } // namespace
@@ -182,37 +168,26 @@ void TFloatingPanel::mouseReleaseEvent(QMouseEvent* Event)
 TImageCutF::TImageCutF(QWidget* Parent) : QDialog(Parent)
 {
     setWindowTitle(QStringLiteral("图片裁剪"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(InterfaceFont(12));
-    QPalette Form = palette();
-    Form.setColor(QPalette::Window, kFormColor);
-    setPalette(Form);
-    setAutoFillBackground(true);
+    setWindowFlags(kToolWindowFlags);
+    ApplyDialogLook(this);
 
-    auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-    Layout->setSpacing(0);
+    auto* Layout = NewBorderedLayout(this, kBorder);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setFixedHeight(kToolBarHeight);
-    ToolBar1->setIconSize(QSize(24, 24));
-    ToolBar1->setMovable(false);
-    tbShrink = AddToolButton(ToolBar1, QStringLiteral("缩小(&Z)"), QStringLiteral(":/icons/Shrink.png"));
-    tbRestore = AddToolButton(ToolBar1, QStringLiteral("恢复(&R)"), QStringLiteral(":/icons/Restore.png"));
+    ToolBar1 = NewToolBar(this, kToolBarHeight);
+    const auto Add = [this](const QString& Caption, const QString& Icon) {
+        return AddToolButton(ToolBar1, Caption, Icon, kToolButtonWidth);
+    };
+    tbShrink = Add(QStringLiteral("缩小(&Z)"), QStringLiteral(":/icons/Shrink.png"));
+    tbRestore = Add(QStringLiteral("恢复(&R)"), QStringLiteral(":/icons/Restore.png"));
     ToolBar1->addSeparator();
-    tbCut = AddToolButton(ToolBar1, QStringLiteral("截取(&J)"), QStringLiteral(":/icons/Crop.png"));
+    tbCut = Add(QStringLiteral("截取(&J)"), QStringLiteral(":/icons/Crop.png"));
     ToolBar1->addSeparator();
-    tbSave = AddToolButton(ToolBar1, QStringLiteral("保存(&S)"), QStringLiteral(":/icons/SavePicture.png"));
-    tbCancel = AddToolButton(ToolBar1, QStringLiteral("取消(&C)"), QStringLiteral(":/icons/Cancel.png"));
+    tbSave = Add(QStringLiteral("保存(&S)"), QStringLiteral(":/icons/SavePicture.png"));
+    tbCancel = Add(QStringLiteral("取消(&C)"), QStringLiteral(":/icons/Cancel.png"));
     Layout->addWidget(ToolBar1);
 
     ScrollBox1 = new QScrollArea(this);
-    QPalette White = ScrollBox1->palette();
-    White.setColor(QPalette::Base, Qt::white);
-    White.setColor(QPalette::Window, Qt::white);
-    ScrollBox1->setPalette(White);
-    ScrollBox1->setBackgroundRole(QPalette::Base);
+    SetWhiteBackground(ScrollBox1);
     ScrollContent = new QWidget;
     ScrollContent->resize(0, 0);
     ScrollBox1->setWidget(ScrollContent); // takes ownership
@@ -260,7 +235,7 @@ TImageCutF::TImageCutF(QWidget* Parent) : QDialog(Parent)
     connect(tbCancel, &QToolButton::clicked, this, &TImageCutF::tbCancelClick);
 
     UpdateScrollExtent();
-    setWindowState(Qt::WindowMaximized);
+    SetMaximised(this);
 }
 
 TImageCutF::~TImageCutF() = default;

@@ -5,11 +5,10 @@
 // absurd number of scans is refused quickly; a file that decodes only in part
 // is refused rather than handed on with made-up pixels.
 
+#include "data/KLOPictureFile.h" // kMaxPictureSide, kMaxPicturePixels
+
 #include <QImage>
 #include <QString>
-
-inline constexpr int kMaxPictureSide = 16384;
-inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 // Far more scans than any encoder writes; beyond it a decode could take minutes.
 inline constexpr int kMaxJpegScans = 500;
 

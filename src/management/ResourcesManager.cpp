@@ -1,6 +1,7 @@
 #include "ResourcesManager.h"
 
 #include "KLOResCategoryProperty.h"
+#include "PictureCaller.h"
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/lists/KLOUIControl.h"
@@ -124,6 +125,8 @@ QString DeleteResourcesQuestion(int Count)
 
 TResourcesManagerF::TResourcesManagerF(QWidget* Parent) : QDialog(Parent)
 {
+    ResourceCalls.ResImageManage = &CallResImageManage;
+    ResourceCalls.ResourceImagesViewer = &CallResourceImagesViewer;
     ResourceCalls.ResourceAudioManager = &CallResourceAudioManager;
     setWindowTitle(QStringLiteral("学习资源管理"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint

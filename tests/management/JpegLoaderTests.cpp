@@ -16,7 +16,7 @@ namespace {
 
 QString Fixture(const QString& Name)
 {
-    return QStringLiteral(KLO_FIXTURES_DIR "/") + Name;
+    return QStringLiteral(KLO_PICTURE_FIXTURES_DIR "/") + Name;
 }
 
 bool NearBy(const QColor& A, const QColor& B, int Tolerance)

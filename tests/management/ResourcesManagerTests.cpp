@@ -5,6 +5,7 @@
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/lists/KLOUIControl.h"
+#include "management/PictureCaller.h"
 #include "management/ResourcesManager.h"
 #include "support/FakePrompts.h"
 #include "support/TempLibrary.h"
@@ -612,14 +613,24 @@ TEST_F(ResourcesManagerTest, PicturesVoicesAndBrowserOpenForTheFirstSelectedReso
     EXPECT_EQ(Calls.size(), 3);
 }
 
-TEST_F(ResourcesManagerTest, VoiceActionOpensTheVoiceManagerOfTheFirstSelectedResource)
+TEST_F(ResourcesManagerTest, ActionsOpenTheFeatureWindowsTheVoiceManagerForTheFirstSelected)
 {
     qputenv("SDL_AUDIODRIVER", "dummy"); // nothing is played here
     FillLibrary();
     auto Form = Open();
+    // The defaults are the features' own launchers.
     using TLauncher = void (*)(const QString&, const QString&);
-    ASSERT_NE(Form->ResourceCalls.ResourceAudioManager.target<TLauncher>(), nullptr);
-    EXPECT_EQ(*Form->ResourceCalls.ResourceAudioManager.target<TLauncher>(), &CallResourceAudioManager);
+    const struct
+    {
+        const TResourcesManagerF::TResourceCall& Call;
+        TLauncher Launcher;
+    } Defaults[] = {{Form->ResourceCalls.ResImageManage, &CallResImageManage},
+                    {Form->ResourceCalls.ResourceImagesViewer, &CallResourceImagesViewer},
+                    {Form->ResourceCalls.ResourceAudioManager, &CallResourceAudioManager}};
+    for (const auto& D : Defaults) {
+        ASSERT_NE(D.Call.target<TLauncher>(), nullptr);
+        EXPECT_EQ(*D.Call.target<TLauncher>(), D.Launcher);
+    }
 
     QString Caption;
     Fake.OnDialog = [&](QDialog& D) {

@@ -7,6 +7,7 @@
 #include "platform/ShellOpen.h"
 #include "support/FakePrompts.h"
 #include "support/QtPrint.h"
+#include "support/TempLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,26 @@ TEST_F(ShellTest, StartPageCloseButtonAndCloseBoxEndTheRunAlike)
         ShowGuangGaoForm();
         EXPECT_EQ(Fake.DialogClasses.size(), 2);
     }
+}
+
+TEST_F(ShellTest, LearningButtonsOpenTheStartDialogsOfTheirMode)
+{
+    TTempLibrary Lib;
+    QImage Background(800, 600, QImage::Format_RGB32);
+    Background.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(Background.save(GetBackgroundDir() + QStringLiteral("Bkgnd_Main.bmp"), "BMP"));
+    TFakePrompts Fake;
+    QStringList Opened;
+    Fake.OnDialog = [&](QDialog& D) {
+        Opened.append(QString::fromLatin1(D.metaObject()->className()) + QLatin1Char(' ') + D.windowTitle());
+        return int(QDialog::Rejected);
+    };
+    TKLOMainForm Form;
+    Form.GuangGaoTimer->stop();
+    Form.show();
+    for (TImgLabel* B : {Form.ImgLabel1, Form.ImgLabel3, Form.ImgLabel2})
+        QTest::mouseClick(B, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(Opened, (QStringList{QStringLiteral("TKLOResourcePlayerSettingsF 开始学习"),
+                                   QStringLiteral("TKLOResourcePlayerSettingsF 开始复习"),
+                                   QStringLiteral("TKLOResourceTestSettingsF 开始考一考")}));
 }

@@ -38,6 +38,13 @@ public:
     QStringList DialogClasses;
     QList<int> Waits;
     int FileDialogs = 0;
+    struct TFileDialogRecord
+    {
+        QString Title;
+        QString Folder;
+        QString Filter;
+    };
+    QList<TFileDialogRecord> OpenRequests; // what each open dialog was asked for
 
     TMsgAnswer MessageBox(const QString& Title, const QString& Text, TMsgIcon Icon,
                           TMsgButtons Buttons) override
@@ -51,9 +58,10 @@ public:
         return Buttons == TMsgButtons::YesNo ? TMsgAnswer::Yes : TMsgAnswer::Ok;
     }
 
-    QStringList OpenFileNames(const QString&, const QString&, const QString&, bool) override
+    QStringList OpenFileNames(const QString& Title, const QString& Folder, const QString& Filter, bool) override
     {
         ++FileDialogs;
+        OpenRequests.append({Title, Folder, Filter});
         if (OpenAnswers.empty())
             return {};
         QStringList A = OpenAnswers.front();

@@ -17,6 +17,8 @@ TTempLibrary::TTempLibrary()
         return;
     }
     SetAppDirOverride(FDir.path());
+    FPreviousCacheDir = GetThumbnailCacheDir();
+    SetThumbnailCacheDirOverride(CacheDir());
     for (const QString& Folder : GetProgramFolders()) {
         if (!QDir().mkpath(Folder)) {
             ADD_FAILURE() << "cannot make folder " << Folder.toStdString();
@@ -42,11 +44,18 @@ TTempLibrary::~TTempLibrary()
 {
     FreeDataObjects();
     SetAppDirOverride(QString());
+    if (!FPreviousCacheDir.isEmpty())
+        SetThumbnailCacheDirOverride(FPreviousCacheDir);
 }
 
 QString TTempLibrary::Dir() const
 {
     return GetAppDir();
+}
+
+QString TTempLibrary::CacheDir() const
+{
+    return FDir.path() + QStringLiteral("/Cache/thumbnails/");
 }
 
 QString TTempLibrary::WriteResourceImage(const QString& FileName, QSize Size, QColor Colour)

@@ -10,10 +10,11 @@
 //
 // Layout: Datas/ (KinloDB.db made from the schema), Datas/Resource Images/
 // (holding the default picture, a small grey BMP), Datas/Voice Files/,
-// Images/, Background/. Nothing is opened until the first store use or
-// helper call. On destruction the stores and the connection are freed and the
-// folder functions go back to the executable's folder. Construction problems
-// are reported as test failures (IsValid() is then false).
+// Images/, Background/, and the thumbnail cache in Cache/thumbnails/.
+// Nothing is opened until the first store use or helper call. On destruction
+// the stores and the connection are freed and the folder functions and the
+// cache go back to where they pointed before. Construction problems are
+// reported as test failures (IsValid() is then false).
 
 #include "data/DBAccessObjects.h"
 
@@ -33,6 +34,7 @@ public:
 
     bool IsValid() const { return FValid; }
     QString Dir() const;   // the program folder, ending with '/'
+    QString CacheDir() const; // the thumbnail cache folder, ending with '/'
 
     // Writes a BMP into Datas/Resource Images and gives back its bare name.
     QString WriteResourceImage(const QString& FileName, QSize Size = QSize(8, 6),
@@ -56,5 +58,6 @@ public:
 
 private:
     QTemporaryDir FDir;
+    QString FPreviousCacheDir;
     bool FValid = false;
 };

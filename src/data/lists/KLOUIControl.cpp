@@ -4,6 +4,7 @@
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
 #include "data/KLOPictureFile.h"
+#include "data/KLOThumbnailCache.h"
 #include "platform/BusyCursor.h"
 #include "platform/core/Guid.h"
 #include "platform/Prompts.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 #include <optional>
@@ -29,6 +31,9 @@ constexpr int kSmallSize = 64;
 constexpr int kSmallFrame = 1;
 constexpr int kLargeFrame = 3;
 constexpr int kNewResourceSize = 225;
+// Raise when the thumbnails drawn here come out with other pixels for the
+// same sizes, so that the cache no longer hands out the old ones.
+constexpr int kThumbnailDrawing = 1;
 
 int RoundHalfToEven(double X)
 {
@@ -54,38 +59,29 @@ private:
     TKLOListView* FListView;
 };
 
-// Stands in for any picture that cannot be shown; a blank square if even the
-// default picture cannot be read, so the entry still gets its frame.
+// What stands in when even the default picture cannot be read, so the entry
+// still gets its frame.
+QImage BlankPicture()
+{
+    QImage Image(1, 1, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    return Image;
+}
+
+// Stands in for any picture that cannot be shown.
 QImage ReadDefaultPicture()
 {
     QImage Image;
     QString Why;
-    if (!ReadLibraryPicture(GetResourceImagesDir(), GetDefaultResImageFileName(), Image, Why)) {
-        Image = QImage(1, 1, QImage::Format_RGB32);
-        Image.fill(Qt::white);
-    }
+    if (!ReadLibraryPicture(GetResourceImagesDir(), GetDefaultResImageFileName(), Image, Why))
+        Image = BlankPicture();
     return Image;
 }
 
-// What one list operation reads more than once: the default picture and the
-// mark icons are each decoded at most once per fill, not once per entry.
-class TFillCache
+// The mark icons, each read at most once per list operation.
+class TIconCache
 {
 public:
-    // The picture file a row names, or the default picture when the name
-    // leaves the folder or the file is missing, not a regular file or no
-    // readable BMP.
-    QImage Picture(const QString& FileName)
-    {
-        QImage Image;
-        QString Why;
-        if (ReadLibraryPicture(GetResourceImagesDir(), FileName, Image, Why))
-            return Image;
-        if (FDefault.isNull())
-            FDefault = ReadDefaultPicture();
-        return FDefault;
-    }
-
     // A mark icon from the program's Images folder (null when it cannot be read).
     const QImage& Icon(const QString& Name)
     {
@@ -99,7 +95,6 @@ public:
     }
 
 private:
-    QImage FDefault;
     QHash<QString, QImage> FIcons;
 };
 
@@ -126,32 +121,166 @@ QImage FramedThumbnail(int Width, int Height, int FrameWidth, const QImage& Sour
     return Result;
 }
 
-// Both thumbnails of one cover. The large one is drawn first and, when it is
-// at least as big, serves as the source of the small one: shrinking a full
-// picture twice would double the cost of every fill.
-struct TThumbnails
-{
-    QImage Large;
-    QImage Small;
-};
-
-TThumbnails MakeResourceThumbnails(const QImage& Picture, int Width, int Height)
+// Both thumbnails of a resource's cover. The large one is drawn first and,
+// when it is at least as big, serves as the source of the small one:
+// shrinking a full picture twice would double the cost of every fill.
+TThumbnails MakeResourceThumbnails(const QImage& Picture, const TThumbnailRecipe& R)
 {
     TThumbnails T;
     const int W = Picture.width();
     const int H = Picture.height();
-    const QRect LargeRect = FramedThumbnailRect(Width, Height, kLargeFrame, W, H);
-    const QRect SmallRect = FramedThumbnailRect(kSmallSize, kSmallSize, kSmallFrame, W, H);
+    const QRect LargeRect = FramedThumbnailRect(R.Width, R.Height, R.FrameWidth, W, H);
+    const QRect SmallRect = FramedThumbnailRect(R.SmallSize, R.SmallSize, R.SmallFrame, W, H);
     QImage Reduced = Picture;
     if (LargeRect.width() > 0 && LargeRect.height() > 0)
         Reduced = Picture.scaled(LargeRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    T.Large = FramedThumbnail(Width, Height, kLargeFrame, Reduced, W, H);
+    T.Large = FramedThumbnail(R.Width, R.Height, R.FrameWidth, Reduced, W, H);
     const bool ReducedIsEnough =
         Reduced.width() >= SmallRect.width() && Reduced.height() >= SmallRect.height();
-    T.Small = FramedThumbnail(kSmallSize, kSmallSize, kSmallFrame, ReducedIsEnough ? Reduced : Picture,
+    T.Small = FramedThumbnail(R.SmallSize, R.SmallSize, R.SmallFrame, ReducedIsEnough ? Reduced : Picture,
                               W, H);
     return T;
 }
+
+// A resource list's thumbnails, large with its frame and small for the report view.
+TThumbnailRecipe ResourceRecipe(int Width, int Height)
+{
+    return {kThumbnailDrawing, Width, Height, kLargeFrame, kSmallSize, kSmallFrame};
+}
+
+// A picture list's one thumbnail.
+TThumbnailRecipe PictureRecipe(int Size, int FrameWidth)
+{
+    return {kThumbnailDrawing, Size, Size, FrameWidth, 0, 0};
+}
+
+// Thread-safe: QImage and QPainter on QImage only.
+TThumbnails MakeThumbnails(const QImage& Picture, const TThumbnailRecipe& R)
+{
+    if (R.SmallSize > 0)
+        return MakeResourceThumbnails(Picture, R);
+    TThumbnails T{Picture, QImage()};
+    MakeFramedThumbnail(R.Width, R.Height, R.FrameWidth, &T.Large);
+    return T;
+}
+
+TThumbnailFillMode& FillMode()
+{
+    static TThumbnailFillMode Mode;
+    return Mode;
+}
+
+// Makes the thumbnails of one list operation: from the cache when it holds
+// them, otherwise from the picture file, on every core; the default
+// picture's for a name that leaves the folder or a file that is missing, not
+// a regular file or no readable BMP.
+class TThumbnailMaker
+{
+public:
+    explicit TThumbnailMaker(const TThumbnailRecipe& Recipe)
+        : FRecipe(Recipe), FFolder(GetResourceImagesDir()),
+          FCache(FillMode().DiskCache ? GetThumbnailCacheDir() : QString())
+    {
+    }
+
+    // The thumbnails of every named picture, in the order of the names.
+    QList<TThumbnails> Make(const QStringList& Names)
+    {
+        // A picture named by several rows is made once.
+        QHash<QString, qsizetype> SlotOf;
+        QStringList Unique;
+        QList<qsizetype> Slots;
+        Slots.reserve(Names.size());
+        for (const QString& Name : Names) {
+            auto It = SlotOf.constFind(Name);
+            if (It == SlotOf.cend()) {
+                It = SlotOf.insert(Name, Unique.size());
+                Unique.append(Name);
+            }
+            Slots.append(*It);
+        }
+
+        QList<std::optional<TThumbnails>> Made;
+        const auto FromFile = [this](const QString& Name) { return this->FromFile(Name); };
+        if (FillMode().Parallel && Unique.size() > 1) {
+            Made = QtConcurrent::blockingMapped<QList<std::optional<TThumbnails>>>(Unique, FromFile);
+        } else {
+            Made.reserve(Unique.size());
+            for (const QString& Name : Unique)
+                Made.append(FromFile(Name));
+        }
+
+        const auto DefaultSlot = SlotOf.constFind(GetDefaultResImageFileName());
+        if (!FDefault && DefaultSlot != SlotOf.cend() && Made[*DefaultSlot])
+            FDefault = Made[*DefaultSlot];
+
+        // The last row of a picture takes its thumbnails over, so that drawing
+        // on them later copies nothing.
+        QList<int> UsesLeft(Unique.size(), 0);
+        for (qsizetype Slot : Slots)
+            ++UsesLeft[Slot];
+        QList<TThumbnails> Result;
+        Result.reserve(Names.size());
+        for (qsizetype Slot : Slots) {
+            std::optional<TThumbnails>& One = Made[Slot];
+            if (!One)
+                Result.append(Default());
+            else if (--UsesLeft[Slot] == 0)
+                Result.append(std::move(*One));
+            else
+                Result.append(*One);
+        }
+        return Result;
+    }
+
+    TThumbnails MakeOne(const QString& Name)
+    {
+        std::optional<TThumbnails> One = FromFile(Name);
+        return One ? std::move(*One) : Default();
+    }
+
+private:
+    // Runs on any thread.
+    std::optional<TThumbnails> FromFile(const QString& Name) const
+    {
+        QImage Picture;
+        QString Why;
+        if (!FCache.IsOn()) {
+            if (!ReadLibraryPicture(FFolder, Name, Picture, Why))
+                return std::nullopt;
+            return MakeThumbnails(Picture, FRecipe);
+        }
+        TPictureStamp Stamp;
+        if (!StampLibraryPicture(FFolder, Name, Stamp))
+            return std::nullopt;
+        TThumbnails Thumbs;
+        if (FCache.Read(FFolder, Name, Stamp, FRecipe, Thumbs))
+            return Thumbs;
+        if (!ReadLibraryPicture(FFolder, Name, Picture, Why))
+            return std::nullopt;
+        Thumbs = MakeThumbnails(Picture, FRecipe);
+        // Kept only when the file stayed the same while it was read.
+        TPictureStamp After;
+        if (StampLibraryPicture(FFolder, Name, After) && After == Stamp)
+            FCache.Write(FFolder, Name, Stamp, FRecipe, Thumbs);
+        return Thumbs;
+    }
+
+    const TThumbnails& Default()
+    {
+        if (!FDefault) {
+            FDefault = FromFile(GetDefaultResImageFileName());
+            if (!FDefault)
+                FDefault = MakeThumbnails(BlankPicture(), FRecipe);
+        }
+        return *FDefault;
+    }
+
+    TThumbnailRecipe FRecipe;
+    QString FFolder;
+    TThumbnailCache FCache;
+    std::optional<TThumbnails> FDefault;
+};
 
 void LoadCategories(TKLOListView* ListView, bool StudingOnly)
 {
@@ -180,7 +309,7 @@ void LoadCategories(TKLOListView* ListView, bool StudingOnly)
 
 using TMarkSetter = bool (TKLOResource::*)(QString, int, QString&);
 
-void DrawTagIcons(QImage& Bitmap, int ProgressInLearning, int StateTag, TFillCache& Cache)
+void DrawTagIcons(QImage& Bitmap, int ProgressInLearning, int StateTag, TIconCache& Icons)
 {
     if (Bitmap.isNull())
         return;
@@ -199,7 +328,7 @@ void DrawTagIcons(QImage& Bitmap, int ProgressInLearning, int StateTag, TFillCac
     const auto Draw = [&](const QString& Name, QPoint At) {
         if (Name.isEmpty())
             return;
-        const QImage& Icon = Cache.Icon(Name);
+        const QImage& Icon = Icons.Icon(Name);
         if (!Icon.isNull())
             Painter.drawImage(At, Icon);
     };
@@ -207,7 +336,7 @@ void DrawTagIcons(QImage& Bitmap, int ProgressInLearning, int StateTag, TFillCac
     Draw(StateIcon, QPoint(37, 4));
 }
 
-void RefreshResource(int Width, int Height, TKLOListItem* Item, TFillCache& Cache)
+void RefreshResource(TKLOListItem* Item, TThumbnailMaker& Maker, TIconCache& Icons)
 {
     if (!Item)
         return;
@@ -215,7 +344,7 @@ void RefreshResource(int Width, int Height, TKLOListItem* Item, TFillCache& Cach
     const QString Guid = ItemGuid(Item);
     QString ErrorMsg;
     const QString Cover = Store->GetResouceFirstPicFileName(Guid, ErrorMsg);
-    TThumbnails Thumbs = MakeResourceThumbnails(Cache.Picture(Cover), Width, Height);
+    TThumbnails Thumbs = Maker.MakeOne(Cover);
 
     int Progress = 0;
     int State = 0;
@@ -226,7 +355,7 @@ void RefreshResource(int Width, int Height, TKLOListItem* Item, TFillCache& Cach
     Item->SetSubItemText(1, ProgressText(Progress));
     Item->SetSubItemText(2, StateText(State));
     if (Cover != GetDefaultResImageFileName())
-        DrawTagIcons(Thumbs.Large, Progress, State, Cache);
+        DrawTagIcons(Thumbs.Large, Progress, State, Icons);
 
     if (TKLOListView* ListView = Item->ListView()) {
         const int Index = Item->ImageIndex();
@@ -247,11 +376,12 @@ void SetSelectedResourcesMark(TKLOListView* ListView, int Width, int Height, TMa
         return;
     TBusyCursor Busy;
     TUpdateGuard Guard(ListView);
-    TFillCache Cache;
+    TThumbnailMaker Maker(ResourceRecipe(Width, Height));
+    TIconCache Icons;
     for (TKLOListItem* Item : ListView->SelectedItems()) {
         QString ErrorMsg;
         if ((GetResourceObject()->*Setter)(ItemGuid(Item), Value, ErrorMsg))
-            RefreshResource(Width, Height, Item, Cache);
+            RefreshResource(Item, Maker, Icons);
     }
 }
 
@@ -354,21 +484,27 @@ void LoadResourcesToListView(const QString& CategoryGuid, int ImageSize, TKLOLis
     if (Small)
         Small->Clear();
 
-    TFillCache Cache;
-    const QString DefaultName = GetDefaultResImageFileName();
+    // The thumbnails of all rows are made together, then the entries added in order.
     Rows.SetSort(QStringLiteral("ResourceInsertIndex ASC"));
-    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-        const QString Cover = Rows.AsString(QStringLiteral("ResourceFirstPicName"));
+    QStringList Covers;
+    for (Rows.First(); !Rows.Eof(); Rows.Next())
+        Covers.append(Rows.AsString(QStringLiteral("ResourceFirstPicName")));
+    TThumbnailMaker Maker(ResourceRecipe(ImageSize, ImageSize));
+    QList<TThumbnails> Thumbs = Maker.Make(Covers);
+
+    TIconCache Icons;
+    const QString DefaultName = GetDefaultResImageFileName();
+    qsizetype Row = 0;
+    for (Rows.First(); !Rows.Eof(); Rows.Next(), ++Row) {
         const int Progress = Rows.AsInteger(QStringLiteral("ResourceProgressInLearning"));
         const int State = Rows.AsInteger(QStringLiteral("ResourceState"));
+        TThumbnails Made = std::move(Thumbs[Row]);
+        if (Covers[Row] != DefaultName)
+            DrawTagIcons(Made.Large, Progress, State, Icons);
 
-        TThumbnails Thumbs = MakeResourceThumbnails(Cache.Picture(Cover), ImageSize, ImageSize);
-        if (Cover != DefaultName)
-            DrawTagIcons(Thumbs.Large, Progress, State, Cache);
-
-        const int Index = Large->Add(Thumbs.Large);
+        const int Index = Large->Add(Made.Large);
         if (Small)
-            Small->Add(Thumbs.Small);
+            Small->Add(Made.Small);
         TKLOListItem* Item = ListView->AddItem(Rows.AsString(QStringLiteral("ResourceName")));
         Item->SetSubItemText(1, ProgressText(Progress));
         Item->SetSubItemText(2, StateText(State));
@@ -438,8 +574,11 @@ void SetSelectedResourcesStateTag(TKLOListView* ListView, int Width, int Height,
 
 void RefreshResourceItem(int Width, int Height, TKLOListItem* Item)
 {
-    TFillCache Cache;
-    RefreshResource(Width, Height, Item, Cache);
+    if (!Item)
+        return;
+    TThumbnailMaker Maker(ResourceRecipe(Width, Height));
+    TIconCache Icons;
+    RefreshResource(Item, Maker, Icons);
 }
 
 void DeleteSelectedResources(TKLOListView* ListView)
@@ -503,15 +642,16 @@ void LoadResImagesToListView(const QString& ResGuid, int ImageSize, int FrameWid
         return;
     }
     TUpdateGuard Guard(ListView);
-    TFillCache Cache;
-    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-        const QString FileName = Rows.AsString(QStringLiteral("ResImageFileName"));
-        QImage Thumb = Cache.Picture(FileName);
-        MakeFramedThumbnail(ImageSize, ImageSize, FrameWidth, &Thumb);
+    QStringList Names;
+    for (Rows.First(); !Rows.Eof(); Rows.Next())
+        Names.append(Rows.AsString(QStringLiteral("ResImageFileName")));
+    TThumbnailMaker Maker(PictureRecipe(ImageSize, FrameWidth));
+    const QList<TThumbnails> Thumbs = Maker.Make(Names);
+    qsizetype Row = 0;
+    for (Rows.First(); !Rows.Eof(); Rows.Next(), ++Row)
         AddResImageItem(Rows.AsString(QStringLiteral("ResImageID")),
-                        Rows.AsString(QStringLiteral("ResImageCaption")), FileName,
-                        Rows.AsString(QStringLiteral("ResImageVoiceFileName")), &Thumb, ListView);
-    }
+                        Rows.AsString(QStringLiteral("ResImageCaption")), Names[Row],
+                        Rows.AsString(QStringLiteral("ResImageVoiceFileName")), &Thumbs[Row].Large, ListView);
 }
 
 void AddResImageItem(const QString& ImageGuid, const QString& Caption, const QString& ImageFileName,
@@ -564,6 +704,16 @@ void DrawResourceTagIcons(QImage* Bitmap, int ProgressInLearning, int StateTag)
 {
     if (!Bitmap)
         return;
-    TFillCache Cache;
-    DrawTagIcons(*Bitmap, ProgressInLearning, StateTag, Cache);
+    TIconCache Icons;
+    DrawTagIcons(*Bitmap, ProgressInLearning, StateTag, Icons);
+}
+
+void SetThumbnailFillMode(TThumbnailFillMode Mode)
+{
+    FillMode() = Mode;
+}
+
+TThumbnailFillMode GetThumbnailFillMode()
+{
+    return FillMode();
 }

@@ -62,3 +62,15 @@ void FreeListItemsImageInfo(TKLOListView* ListView);
 QRect FramedThumbnailRect(int Width, int Height, int FrameWidth, int W, int H);
 void MakeFramedThumbnail(int Width, int Height, int FrameWidth, QImage* Bitmap);
 void DrawResourceTagIcons(QImage* Bitmap, int ProgressInLearning, int StateTag);
+
+// How the fills make thumbnails. The program takes them from the thumbnail
+// cache (data/KLOThumbnailCache.h) and makes the missing ones on every core;
+// with both off, every picture is decoded in turn on the calling thread, the
+// baseline the benchmarks measure against. Every mode shows the same pixels.
+struct TThumbnailFillMode
+{
+    bool DiskCache = true;
+    bool Parallel = true;
+};
+void SetThumbnailFillMode(TThumbnailFillMode Mode);
+TThumbnailFillMode GetThumbnailFillMode();

@@ -1,8 +1,0 @@
-#include "KLOModuleCaller.h"
-
-void CallResourcePlayer(int Mode)
-{
-    (void)Mode;
-}
-
-void CallResourceTesting() {}
