@@ -2,6 +2,7 @@
 
 #include "KLOResCategoryProperty.h"
 #include "PictureCaller.h"
+#include "WindowParts.h"
 #include "controls/KLOListView.h"
 #include "data/DBAccessObjects.h"
 #include "data/lists/KLOUIControl.h"
@@ -129,8 +130,7 @@ TResourcesManagerF::TResourcesManagerF(QWidget* Parent) : QDialog(Parent)
     ResourceCalls.ResourceImagesViewer = &CallResourceImagesViewer;
     ResourceCalls.ResourceAudioManager = &CallResourceAudioManager;
     setWindowTitle(QStringLiteral("学习资源管理"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(kToolWindowFlags);
     ApplyDialogLook(this);
     setFont(InterfaceFont(14));
 
@@ -147,7 +147,7 @@ TResourcesManagerF::TResourcesManagerF(QWidget* Parent) : QDialog(Parent)
 
     resize(978, 500);
     CentreOnScreen(this);
-    setWindowState(Qt::WindowMaximized);
+    SetMaximised(this);
     RunGuarded([this] { FormCreate(); });
 }
 
