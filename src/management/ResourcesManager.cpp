@@ -146,8 +146,8 @@ TResourcesManagerF::TResourcesManagerF(QWidget* Parent) : QDialog(Parent)
     Layout->addLayout(Panels, 1);
 
     resize(978, 500);
-    CentreOnScreen(this);
     SetMaximised(this);
+    CentreOnScreen(this);
     RunGuarded([this] { FormCreate(); });
 }
 
