@@ -26,18 +26,6 @@
 
 class TMediaPlayer;
 
-// The prompts of the window tests, with a hook for the deliberate waits.
-class TLearningPrompts : public TFakePrompts
-{
-public:
-    std::function<void()> OnWait;
-    void Wait(int Milliseconds) override
-    {
-        TFakePrompts::Wait(Milliseconds);
-        if (OnWait)
-            OnWait();
-    }
-};
 
 class TLearningLibrary : public TTempLibrary
 {

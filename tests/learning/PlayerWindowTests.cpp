@@ -58,7 +58,7 @@ protected:
     }
 
     TLearningLibrary Lib;
-    TLearningPrompts Prompts;
+    TFakePrompts Prompts;
 };
 
 } // namespace

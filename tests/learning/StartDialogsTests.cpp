@@ -74,7 +74,7 @@ protected:
     }
 
     TLearningLibrary Lib;
-    TLearningPrompts Prompts;
+    TFakePrompts Prompts;
 };
 
 } // namespace

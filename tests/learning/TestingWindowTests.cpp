@@ -46,7 +46,7 @@ protected:
     static int ShownWord(const TKLOResourceTestingF& Quiz) { return ::ShownWord(Quiz.Image1->Picture()); }
 
     TLearningLibrary Lib;
-    TLearningPrompts Prompts;
+    TFakePrompts Prompts;
 };
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
     static QString Shown(const TKLOLearningForm& Form) { return ShownColour(Form.Image1->Picture()); }
 
     TLearningLibrary Lib;
-    TLearningPrompts Prompts;
+    TFakePrompts Prompts;
 };
 
 } // namespace

@@ -85,7 +85,15 @@ public:
         return OnDialog ? OnDialog(Dialog) : int(QDialog::Rejected);
     }
 
-    void Wait(int Milliseconds) override { Waits.append(Milliseconds); }
+    // Called after each deliberate wait is recorded, in place of the time passing.
+    std::function<void()> OnWait;
+
+    void Wait(int Milliseconds) override
+    {
+        Waits.append(Milliseconds);
+        if (OnWait)
+            OnWait();
+    }
 
     QStringList Texts() const
     {

@@ -54,19 +54,6 @@ TRecorderButtons Offered(const TAudioRecordingF& R)
             R.btnSave->isEnabled()};
 }
 
-// The prompts fake, with a hook into each deliberate wait.
-class TWaitingPrompts : public TFakePrompts
-{
-public:
-    std::function<void()> OnWait;
-    void Wait(int Milliseconds) override
-    {
-        TFakePrompts::Wait(Milliseconds);
-        if (OnWait)
-            OnWait();
-    }
-};
-
 class Recorder : public ::testing::Test
 {
 protected:
@@ -108,7 +95,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    TWaitingPrompts Fake;
+    TFakePrompts Fake;
     // Two seconds of 16-bit stereo at 11025 Hz, the default format.
     const QByteArray Input = KnownBytes(11025 * 4 * 2, 11);
 };
