@@ -415,12 +415,7 @@ void TResourcesManagerF::lstvResourcesClick()
 
 void TResourcesManagerF::lstvResourcesDblClick()
 {
-    TKLOListItem* Item = lstvResources->Selected();
-    if (!Item || !ResourceCalls.ResourceImagesViewer)
-        return;
-    const QPersistentModelIndex Index(Item->index());
-    ResourceCalls.ResourceImagesViewer(ItemGuid(Item), Item->Caption());
-    RefreshResourceAt(Index);
+    OpenForFirstSelected(ResourceCalls.ResourceImagesViewer, true);
 }
 
 void TResourcesManagerF::lstvResourcesEdited(TKLOListItem* Item, const QString& NewName)
@@ -428,10 +423,17 @@ void TResourcesManagerF::lstvResourcesEdited(TKLOListItem* Item, const QString& 
     RenameResourceItem(Item, NewName);
 }
 
-void TResourcesManagerF::RefreshResourceAt(const QPersistentModelIndex& Index)
+void TResourcesManagerF::OpenForFirstSelected(const TResourceCall& Call, bool Refresh)
 {
-    if (TKLOListItem* Item = lstvResources->ItemFromIndex(Index))
-        RefreshResourceItem(FResourceFaceImageWidthAndHeight, FResourceFaceImageWidthAndHeight, Item);
+    TKLOListItem* Item = lstvResources->Selected();
+    if (!Item || !Call)
+        return;
+    const QPersistentModelIndex Index(Item->index());
+    Call(ItemGuid(Item), Item->Caption());
+    // The window may have changed the cover; the entry is found again in
+    // case the list changed meanwhile.
+    if (TKLOListItem* Shown = Refresh ? lstvResources->ItemFromIndex(Index) : nullptr)
+        RefreshResourceItem(FResourceFaceImageWidthAndHeight, FResourceFaceImageWidthAndHeight, Shown);
 }
 
 void TResourcesManagerF::acNewResourceCategoryExecute()
@@ -480,20 +482,12 @@ void TResourcesManagerF::acDeleteResourceExecute()
 
 void TResourcesManagerF::acResourceImagesManageExecute()
 {
-    TKLOListItem* Item = lstvResources->Selected();
-    if (!Item || !ResourceCalls.ResImageManage)
-        return;
-    const QPersistentModelIndex Index(Item->index());
-    ResourceCalls.ResImageManage(ItemGuid(Item), Item->Caption());
-    RefreshResourceAt(Index); // its cover may have changed
+    OpenForFirstSelected(ResourceCalls.ResImageManage, true);
 }
 
 void TResourcesManagerF::acRecordResourceVoiceExecute()
 {
-    TKLOListItem* Item = lstvResources->Selected();
-    if (!Item || !ResourceCalls.ResourceAudioManager)
-        return;
-    ResourceCalls.ResourceAudioManager(ItemGuid(Item), Item->Caption());
+    OpenForFirstSelected(ResourceCalls.ResourceAudioManager, false);
 }
 
 void TResourcesManagerF::MarkSelectedResources(TMarkSetter Setter, int Value)

@@ -119,8 +119,9 @@ private:
     void UpdateResourceButtons();
     void lstvResLabSelectionChanged();
     void lstvResLabItemClicked();
-    // Refreshes the resource entry at Index after a window for it closed.
-    void RefreshResourceAt(const QPersistentModelIndex& Index);
+    // Opens a window for the first selected resource (in list order), then
+    // shows its entry afresh when asked.
+    void OpenForFirstSelected(const TResourceCall& Call, bool Refresh);
     using TMarkSetter = void (*)(TKLOListView*, int Width, int Height, int Value);
     void MarkSelectedResources(TMarkSetter Setter, int Value);
 
