@@ -1,0 +1,38 @@
+#pragma once
+// What the manager's tests share: readable GUIDs and a script for the
+// category dialog's modal run.
+
+#include "management/KLOResCategoryProperty.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+
+inline QString TestGuid(int N)
+{
+    return QStringLiteral("{00000000-0000-0000-0000-%1}").arg(N, 12, 10, QLatin1Char('0'));
+}
+
+// A dialog run that types Name into the category dialog and saves; Seen, when
+// given, looks at the dialog first.
+inline std::function<int(QDialog&)> SaveCategoryName(
+    const QString& Name, std::function<void(TKLOResCategoryPropertyForm&)> Seen = {})
+{
+    return [Name, Seen](QDialog& D) {
+        auto* Dialog = dynamic_cast<TKLOResCategoryPropertyForm*>(&D);
+        if (!Dialog) {
+            ADD_FAILURE() << "not the category dialog";
+            return int(QDialog::Rejected);
+        }
+        if (Seen)
+            Seen(*Dialog);
+        Dialog->edtCategoryName->setText(Name);
+        Dialog->btnSave->click();
+        return Dialog->result();
+    };
+}
