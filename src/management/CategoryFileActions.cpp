@@ -56,7 +56,7 @@ bool ExportCategoryToFile(const QString& CategoryGuid, const QString& CategoryNa
     return true;
 }
 
-QString ImportCategoryFromFile()
+QString ImportCategoryFromFile(QString* ImportedName)
 {
     const QStringList Files =
         Prompts().OpenFileNames(kImportTitle, GetSpecialFolderDir(CSIDL_DESKTOP), kCategoryFileFilter, false);
@@ -74,5 +74,7 @@ QString ImportCategoryFromFile()
         return QString();
     }
     ShowPrompt(QStringLiteral("已导入类别“%1”，共 %2 个资源。").arg(Name).arg(Count), TMsgIcon::Information);
+    if (ImportedName)
+        *ImportedName = Name;
     return Guid;
 }

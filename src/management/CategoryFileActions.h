@@ -15,5 +15,5 @@ bool ExportCategoryToFile(const QString& CategoryGuid, const QString& CategoryNa
 
 // Asks for a category file and adds it to the library as a new category;
 // tells the user how it went. The new category's GUID, or the empty text
-// when cancelled or refused.
-QString ImportCategoryFromFile();
+// when cancelled or refused; Name, when given, receives its name.
+QString ImportCategoryFromFile(QString* Name = nullptr);
