@@ -1,5 +1,6 @@
 #include "KLOArtwork.h"
 #include "data/DBAccessObjects.h"
+#include "data/KLOLibrarySetup.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "shell/KLOMainForm.h"
@@ -13,6 +14,11 @@ int main(int argc, char** argv)
     TKLODataObjects DataObjects; // the database is closed before the application object goes
     InstallFontSubstitutions();
     InitArtworkResources();
+    // An installed program's first start makes the user's library; the
+    // program goes on without one and says so where it is needed.
+    QString Why;
+    if (!PrepareLibrary(Why))
+        ShowErrorReport(Why);
     TKLOMainForm MainForm;
     MainForm.show();
     return App.exec();

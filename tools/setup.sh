@@ -17,6 +17,7 @@ packages=(
   libjpeg62-turbo-dev libexif-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  desktop-file-utils appstream dpkg-dev
   fonts-wqy-microhei
 )
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -106,7 +107,11 @@ TStatement Prepare(TKLOConnection* Connection, const QString& Sql, const QVarian
         const QVariant& Value = Params[I];
         const int Index = I + 1;
         int Rc;
-        switch (Value.typeId()) {
+        // A null of any type (QVariant(QMetaType(...)) too) is SQL's null.
+        switch (Value.isNull() ? QMetaType::UnknownType : Value.typeId()) {
+        case QMetaType::UnknownType:
+            Rc = sqlite3_bind_null(Stmt.get(), Index);
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -116,18 +121,20 @@ TStatement Prepare(TKLOConnection* Connection, const QString& Sql, const QVarian
         case QMetaType::Double:
             Rc = sqlite3_bind_double(Stmt.get(), Index, Value.toDouble());
             break;
-        default:
-            if (Value.isNull()) {
-                Rc = sqlite3_bind_null(Stmt.get(), Index);
-            } else {
-                const QString Text = Value.toString();
-                // Stored as UTF-8, a lone surrogate would silently become another text.
-                if (!QStringView(Text).isValidUtf16())
-                    throw TKLODBError(QStringLiteral("要保存的文字中含有无效的字符"));
-                const QByteArray Utf8 = Text.toUtf8();
-                Rc = sqlite3_bind_text(Stmt.get(), Index, Utf8.constData(), int(Utf8.size()),
-                                       SQLITE_TRANSIENT);
-            }
+        case QMetaType::QByteArray: {
+            const QByteArray Bytes = Value.toByteArray();
+            Rc = sqlite3_bind_blob64(Stmt.get(), Index, Bytes.constData(), sqlite3_uint64(Bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString Text = Value.toString();
+            // Stored as UTF-8, a lone surrogate would silently become another text.
+            if (!QStringView(Text).isValidUtf16())
+                throw TKLODBError(QStringLiteral("要保存的文字中含有无效的字符"));
+            const QByteArray Utf8 = Text.toUtf8();
+            Rc = sqlite3_bind_text(Stmt.get(), Index, Utf8.constData(), int(Utf8.size()), SQLITE_TRANSIENT);
+        }
         }
         if (Rc != SQLITE_OK)
             throw TKLODBError(SqliteText(Db));
@@ -207,7 +214,10 @@ QString GetMethodErrorMsg(const QObject* AObject, const QString& MethodName,
 // ---------------------------------------------------------------------------
 // Connection
 
-TKLOConnection::TKLOConnection(QString FileName) : FFileName(std::move(FileName)) {}
+TKLOConnection::TKLOConnection(QString FileName, TDBOpenMode Mode)
+    : FFileName(std::move(FileName)), FMode(Mode)
+{
+}
 
 TKLOConnection::~TKLOConnection()
 {
@@ -219,9 +229,25 @@ void TKLOConnection::Open()
     if (FHandle)
         return;
     sqlite3* Db = nullptr;
-    // Never CREATE: a missing library is an installation fault, not an empty library.
-    int Rc = sqlite3_open_v2(QFile::encodeName(FFileName).constData(), &Db,
-                             SQLITE_OPEN_READWRITE, nullptr);
+    QByteArray Name = QFile::encodeName(FFileName);
+    // Never CREATE the library: a missing one is an installation fault, not an empty library.
+    int Flags = SQLITE_OPEN_READWRITE;
+    if (FMode == TDBOpenMode::CreateNew) {
+        Flags |= SQLITE_OPEN_CREATE;
+    } else if (FMode == TDBOpenMode::OutsideReadOnly) {
+        // As a URI, so that SQLite itself never writes to the file (no journal rolled back).
+        Name = QUrl::fromLocalFile(FFileName).toEncoded() + "?mode=ro";
+        Flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    int Rc = sqlite3_open_v2(Name.constData(), &Db, Flags, nullptr);
+    if (Rc == SQLITE_OK && FMode == TDBOpenMode::OutsideReadOnly) {
+        // What SQLite advises for a database file from an untrusted source.
+        sqlite3_db_config(Db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(Db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(Db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(Db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        Rc = sqlite3_exec(Db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    }
     if (Rc == SQLITE_OK) {
         // Another copy of the program or a backup tool may hold the file for
         // a moment: wait for it rather than fail the statement.

@@ -29,16 +29,26 @@ public:
     explicit TKLODBError(const QString& Message) : TKLOError(Message) {}
 };
 
-// The one connection the whole program shares.
+// How a connection opens its file.
+enum class TDBOpenMode {
+    Existing,        // the library: an existing file, read and written; never created
+    CreateNew,       // a file the program writes from scratch (an exported category)
+    OutsideReadOnly  // a file from elsewhere: read only, with SQLite's defences against a
+                     // crafted file on (no triggers, views or schema functions; cell checks)
+};
+
+// The one connection the whole program shares; also used for the files a
+// category is shared in.
 class TKLOConnection
 {
 public:
-    explicit TKLOConnection(QString FileName);
+    explicit TKLOConnection(QString FileName, TDBOpenMode Mode = TDBOpenMode::Existing);
     ~TKLOConnection();
     TKLOConnection(const TKLOConnection&) = delete;
     TKLOConnection& operator=(const TKLOConnection&) = delete;
 
-    // Opens the existing database file; never creates one. Throws TKLODBError.
+    // Opens the file as the mode says; in Existing mode never creates one.
+    // Throws TKLODBError.
     void Open();
     void Close();
     bool Connected() const { return FHandle != nullptr; }
@@ -53,6 +63,7 @@ public:
 
 private:
     QString FFileName;
+    TDBOpenMode FMode;
     sqlite3* FHandle = nullptr;
     int FOpenCount = 0;
 };
@@ -65,6 +76,8 @@ public:
     QString AsString() const;   // null reads as the empty text
     int AsInteger() const;      // null reads as 0
     bool IsNull() const { return FValue.isNull(); }
+    // As stored: LongLong, Double, QString, QByteArray or null.
+    QVariant Value() const { return FValue; }
 
 private:
     QVariant FValue;
@@ -113,7 +126,8 @@ private:
 };
 
 // The statement runner a store owns, bound to the shared connection. Every
-// value goes in as a bound parameter.
+// value goes in as a bound parameter (a QByteArray as a blob); a blob comes
+// out as a QByteArray.
 class TKLOQuery
 {
 public:

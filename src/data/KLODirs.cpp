@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace {
 
 QString& AppDirOverride()
@@ -35,7 +37,34 @@ QString GetAppDir()
     return WithSeparator(QCoreApplication::applicationDirPath());
 }
 
-QString GetDatasDir() { return GetAppDir() + QStringLiteral("Datas/"); }
+QString GetLibraryDir()
+{
+    if (!AppDirOverride().isEmpty())
+        return AppDirOverride();
+    // Once a run: the library must not move while the program uses it.
+    static const QString Dir = ChooseLibraryDir(GetAppDir(), IsFolderWritable(GetAppDir()), GetUserDataDir());
+    return Dir;
+}
+
+QString ChooseLibraryDir(const QString& ProgramDir, bool ProgramDirWritable, const QString& UserDataDir)
+{
+    if (ProgramDirWritable || UserDataDir.isEmpty())
+        return WithSeparator(ProgramDir);
+    return WithSeparator(UserDataDir);
+}
+
+bool IsFolderWritable(const QString& Dir)
+{
+    return !Dir.isEmpty() && ::access(QFile::encodeName(Dir).constData(), W_OK | X_OK) == 0;
+}
+
+QString GetUserDataDir()
+{
+    const QString Dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return Dir.isEmpty() ? QString() : WithSeparator(Dir);
+}
+
+QString GetDatasDir() { return GetLibraryDir() + QStringLiteral("Datas/"); }
 QString GetDatabaseFileName() { return GetDatasDir() + QStringLiteral("KinloDB.db"); }
 QString GetImagesDir() { return GetAppDir() + QStringLiteral("Images/"); }
 QString GetResourceImagesDir() { return GetDatasDir() + QStringLiteral("Resource Images/"); }
@@ -45,6 +74,8 @@ QString GetVoiceFilesDir() { return GetDatasDir() + QStringLiteral("Voice Files/
 QString GetTestingQuestionVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Testing Question - Man.wav"); }
 QString GetAnswerIsRightVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Right.wav"); }
 QString GetAnswerIsWrongVoiceFileName() { return GetVoiceFilesDir() + QStringLiteral("Answer Is Wrong.wav"); }
+QString GetRecordedVoiceFileName() { return GetLibraryDir() + QStringLiteral("Recorded.wav"); }
+QString GetLibraryTemplateDir() { return GetAppDir() + QStringLiteral("Template/"); }
 
 QStringList GetProgramFolders()
 {

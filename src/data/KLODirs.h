@@ -1,12 +1,20 @@
 #pragma once
-// Where the program's files lie: everything derives from the executable's
-// folder. Every folder path ends with the separator, so a file name can be
-// appended directly. Nothing here checks that a folder or file exists.
+// Where the program's files lie. The program folder (the executable's) holds
+// what the program only reads; the library (the database, its pictures and
+// voices, the recorder's take) lies in the library folder, which
+// GetLibraryDir decides. Every folder path ends with the separator, so a file
+// name can be appended directly. Nothing here checks that a folder or file
+// exists.
 
 #include <QString>
 #include <QStringList>
 
 QString GetAppDir();
+// The folder that holds the library (Datas/ and the recorder's take), decided
+// once a run: the program folder when it is writable (the build folder, a
+// portable copy), otherwise the user's data folder (an installed program).
+// Under SetAppDirOverride it is that folder.
+QString GetLibraryDir();
 QString GetDatasDir();
 QString GetDatabaseFileName();
 QString GetImagesDir();
@@ -17,9 +25,25 @@ QString GetVoiceFilesDir();
 QString GetTestingQuestionVoiceFileName();
 QString GetAnswerIsRightVoiceFileName();
 QString GetAnswerIsWrongVoiceFileName();
+// The recorder's temporary take, "Recorded.wav" in the library folder.
+QString GetRecordedVoiceFileName();
+// What a new library is made from on its first start (an installed
+// program): "Template/" in the program folder, laid out as Datas/.
+QString GetLibraryTemplateDir();
+// The user's own data folder for the program (QStandardPaths'
+// AppDataLocation), or the empty text when the system names none.
+QString GetUserDataDir();
 
-// Every folder the program reads from or writes to, as laid out beside the
-// executable (used by whatever lays out a program folder).
+// The decision behind GetLibraryDir: the program folder when it is writable,
+// otherwise the user's data folder; the program folder also when the system
+// names no user folder (opening the library then reports what is missing).
+QString ChooseLibraryDir(const QString& ProgramDir, bool ProgramDirWritable,
+                         const QString& UserDataDir);
+// Whether this process may create files in Dir.
+bool IsFolderWritable(const QString& Dir);
+
+// Every folder the program reads from or writes to (used by whatever lays
+// out a program folder).
 QStringList GetProgramFolders();
 
 // Shell special folders; the program asks only for the desktop.
@@ -27,8 +51,8 @@ enum TSpecialFolder { CSIDL_DESKTOP = 0 };
 // The folder's path without a trailing separator.
 QString GetSpecialFolderDir(int Folder);
 
-// Points every folder function at another program folder (tests);
-// the empty text goes back to the executable's folder.
+// Points every folder function at another program folder, the library
+// included (tests); the empty text goes back to the executable's folder.
 void SetAppDirOverride(const QString& Dir);
 
 // Where thumbnails are kept between runs: "thumbnails/" in the user's cache

@@ -102,6 +102,15 @@ void TKLOResCategoryPropertyForm::btnCancelClick()
     reject();
 }
 
+TKLOListItem* AddResCategoryEntry(TKLOListView* ListView, const QString& Guid, const QString& Name)
+{
+    TKLOListItem* Entry = ListView->AddItem(Name);
+    Entry->SetImageIndex(0);
+    Entry->SetData(QVariant(Guid));
+    SelectEntry(ListView, Entry);
+    return Entry;
+}
+
 void CallNewResCategory(TKLOListView* ListView)
 {
     if (!ListView)
@@ -118,10 +127,7 @@ void CallNewResCategory(TKLOListView* ListView)
         return;
     }
     // No counts yet: they come with the next opening of the list.
-    TKLOListItem* Entry = ListView->AddItem(Name);
-    Entry->SetImageIndex(0);
-    Entry->SetData(QVariant(Guid));
-    SelectEntry(ListView, Entry);
+    AddResCategoryEntry(ListView, Guid, Name);
 }
 
 void CallModifyResCategory(TKLOListView* ListView)

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TKLOListItem;
 class TKLOListView;
 
 inline const QString kCategoryDialogCaption = QStringLiteral("新资源分类");
@@ -44,6 +45,9 @@ private:
     QString FVoiceFileName;
 };
 
+// Appends an entry for the stored category Guid to ListView, without its
+// counts, and selects it.
+TKLOListItem* AddResCategoryEntry(TKLOListView* ListView, const QString& Guid, const QString& Name);
 // Asks for a name and appends the stored category to ListView, selected.
 // Nothing happens without a list.
 void CallNewResCategory(TKLOListView* ListView);

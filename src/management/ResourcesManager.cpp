@@ -1,5 +1,6 @@
 #include "ResourcesManager.h"
 
+#include "CategoryFileActions.h"
 #include "KLOResCategoryProperty.h"
 #include "PictureCaller.h"
 #include "WindowParts.h"
@@ -195,6 +196,9 @@ QWidget* TResourcesManagerF::BuildCategoryPanel()
     tbResLab = MakeToolBar(Panel);
     AddActions(tbResLab, {acNewResourceCategory, nullptr, acModifyResourceCategory, nullptr,
                           acDeleteResourceCategory});
+    // The category tool bar is too narrow for five buttons with their captions.
+    tbResLabExchange = MakeToolBar(Panel);
+    AddActions(tbResLabExchange, {acExportResCategory, acImportResCategory});
 
     lstvResLab = new TKLOListView(Panel);
     lstvResLab->SetColumns({{QStringLiteral("名称"), 120},
@@ -211,7 +215,8 @@ QWidget* TResourcesManagerF::BuildCategoryPanel()
     lstvResLab->IconView()->viewport()->installEventFilter(this);
 
     pmResLab = new QMenu(this);
-    AddActions(pmResLab, {acNewResourceCategory, nullptr, acModifyResourceCategory, acDeleteResourceCategory});
+    AddActions(pmResLab, {acNewResourceCategory, nullptr, acModifyResourceCategory, acDeleteResourceCategory,
+                          nullptr, acExportResCategory, acImportResCategory});
     ShowContextMenuOf(lstvResLab, pmResLab);
 
     connect(lstvResLab, &TKLOListView::SelectionChanged, this,
@@ -220,6 +225,7 @@ QWidget* TResourcesManagerF::BuildCategoryPanel()
 
     Column->addWidget(lblResLabHeading);
     Column->addWidget(tbResLab);
+    Column->addWidget(tbResLabExchange);
     Column->addWidget(lstvResLab, 1);
     return Panel;
 }
@@ -286,6 +292,10 @@ void TResourcesManagerF::BuildActions()
          &F::acModifyResourceCategoryExecute},
         {&F::acDeleteResourceCategory, "删除", "删除(&D)", "DeleteCategory", false,
          &F::acDeleteResourceCategoryExecute},
+        {&F::acExportResCategory, "导出类别…", "导出类别(&E)…", "ExportCategory", false,
+         &F::acExportResCategoryExecute},
+        {&F::acImportResCategory, "导入类别…", "导入类别(&I)…", "ImportCategory", true,
+         &F::acImportResCategoryExecute},
         {&F::acNewResource, "新资源", "新资源(&N)", "NewResource", true, &F::acNewResourceExecute},
         {&F::acEditName, "重命名", "重命名(&E)", "RenameResource", false, &F::acEditNameExecute},
         {&F::acDeleteResource, "删除", "删除(&D)", "DeleteResource", false, &F::acDeleteResourceExecute},
@@ -358,6 +368,7 @@ void TResourcesManagerF::UpdateCategoryButtons()
     const bool Chosen = lstvResLab->Selected() != nullptr;
     acModifyResourceCategory->setEnabled(Chosen);
     acDeleteResourceCategory->setEnabled(Chosen);
+    acExportResCategory->setEnabled(Chosen);
 }
 
 void TResourcesManagerF::UpdateResourceButtons()
@@ -451,6 +462,22 @@ void TResourcesManagerF::acDeleteResourceCategoryExecute()
 {
     DeleteResCategoryItem(lstvResLab->Selected());
     UpdateCategoryButtons();
+}
+
+void TResourcesManagerF::acExportResCategoryExecute()
+{
+    if (TKLOListItem* Item = lstvResLab->Selected())
+        ExportCategoryToFile(ItemGuid(Item), Item->Caption());
+}
+
+void TResourcesManagerF::acImportResCategoryExecute()
+{
+    QString Name;
+    const QString Guid = ImportCategoryFromFile(&Name);
+    if (Guid.isEmpty())
+        return;
+    // Selecting the new entry shows its resources.
+    RefreshResCategoryItem(AddResCategoryEntry(lstvResLab, Guid, Name));
 }
 
 void TResourcesManagerF::acNewResourceExecute()

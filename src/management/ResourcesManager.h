@@ -62,6 +62,7 @@ public:
     QLabel* lblResLabHeading = nullptr;
     QLabel* lblResourcesHeading = nullptr;
     QToolBar* tbResLab = nullptr;
+    QToolBar* tbResLabExchange = nullptr; // export and import, a row of their own
     QToolBar* tbResources = nullptr;
     TKLOListView* lstvResLab = nullptr;
     TKLOListView* lstvResources = nullptr;
@@ -71,6 +72,8 @@ public:
     QAction* acNewResourceCategory = nullptr;
     QAction* acModifyResourceCategory = nullptr;
     QAction* acDeleteResourceCategory = nullptr;
+    QAction* acExportResCategory = nullptr;
+    QAction* acImportResCategory = nullptr;
     QAction* acNewResource = nullptr;
     QAction* acEditName = nullptr;
     QAction* acDeleteResource = nullptr;
@@ -93,6 +96,8 @@ public:
     void acNewResourceCategoryExecute();
     void acModifyResourceCategoryExecute();
     void acDeleteResourceCategoryExecute();
+    void acExportResCategoryExecute();
+    void acImportResCategoryExecute();
     void acNewResourceExecute();
     void acEditNameExecute();
     void acDeleteResourceExecute();

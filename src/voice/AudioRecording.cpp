@@ -91,7 +91,7 @@ TAudioRecordingF::TAudioRecordingF(QWidget* Parent) : QDialog(Parent)
     connect(btnDeviceSelect, &QPushButton::clicked, this, Guarded([this] { btnDeviceSelectClick(); }));
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
 
-    ALWaveLogger1.SetFileName(FTempRecordingWavFileName = GetAppDir() + QStringLiteral("Recorded.wav"));
+    ALWaveLogger1.SetFileName(FTempRecordingWavFileName = GetRecordedVoiceFileName());
     ALAudioIn1.AddSink(ALWaveLogger1);
     ALAudioIn1.AddSink(ALAudioToReal1);
     SLScope1->SetSource(&ALAudioToReal1);

@@ -34,7 +34,7 @@ const QSize TLearningLibrary::kSkinSizes[8] = {{240, 150}, {240, 100}, {240, 60}
                                                {120, 70},  {90, 110},  {90, 100}, {130, 100}};
 const QColor TLearningLibrary::kWelcomeColour(250, 240, 200);
 
-TLearningLibrary::TLearningLibrary()
+TLearningLibrary::TLearningLibrary(TContent Content) : TTempLibrary(Content)
 {
     InitArtworkResources(); // the built-in button pictures
     for (int I = 0; I < kSkinPieceCount; ++I)

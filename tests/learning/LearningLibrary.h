@@ -30,7 +30,7 @@ class TMediaPlayer;
 class TLearningLibrary : public TTempLibrary
 {
 public:
-    TLearningLibrary();
+    explicit TLearningLibrary(TContent Content = Empty);
 
     // The pieces of the player's skin, in their drawing order.
     static const QSize kSkinSizes[8];

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -213,6 +215,8 @@ TEST_F(ResourcesManagerTest, ActionsTheirTextsIconsAndPlaces)
         {Form->acNewResourceCategory, "新类别", "新类别(&N)"},
         {Form->acModifyResourceCategory, "修改", "修改(&M)"},
         {Form->acDeleteResourceCategory, "删除", "删除(&D)"},
+        {Form->acExportResCategory, "导出类别…", "导出类别(&E)…"},
+        {Form->acImportResCategory, "导入类别…", "导入类别(&I)…"},
         {Form->acNewResource, "新资源", "新资源(&N)"},
         {Form->acEditName, "重命名", "重命名(&E)"},
         {Form->acDeleteResource, "删除", "删除(&D)"},
@@ -242,10 +246,12 @@ TEST_F(ResourcesManagerTest, ActionsTheirTextsIconsAndPlaces)
             EXPECT_NE(Icons[I], Icons[J]) << Cases[I].Menu.toStdString() << " / " << Cases[J].Menu.toStdString();
 
     EXPECT_EQ(Layout(Form->tbResLab, false), QStringList({"新类别", "|", "修改", "|", "删除"}));
+    EXPECT_EQ(Layout(Form->tbResLabExchange, false), QStringList({"导出类别…", "导入类别…"}));
     EXPECT_EQ(Layout(Form->tbResources, false),
               QStringList({"新资源", "重命名", "删除", "|", "添加图片", "语音管理", "|", "标记为陌生资源",
                            "标记为熟记资源", "|", "闲置状态", "学习状态", "|", "缩略图视图", "列表视图"}));
-    EXPECT_EQ(Layout(Form->pmResLab, true), QStringList({"新类别(&N)", "|", "修改(&M)", "删除(&D)"}));
+    EXPECT_EQ(Layout(Form->pmResLab, true),
+              QStringList({"新类别(&N)", "|", "修改(&M)", "删除(&D)", "|", "导出类别(&E)…", "导入类别(&I)…"}));
     EXPECT_EQ(Layout(Form->pmResources, true),
               QStringList({"新资源(&N)", "|", "重命名(&E)", "删除(&D)", "|", "添加图片(&I)", "语音管理(&R)", "|",
                            "标记为陌生资源(&M)", "标记为熟记资源(&S)", "|", "闲置状态(&Z)", "学习状态(&X)", "|",
@@ -347,6 +353,38 @@ TEST_F(ResourcesManagerTest, NewAndModifiedCategoryThroughTheWindow)
     EXPECT_EQ(Added->Caption(), QStringLiteral("飞鸟"));
     EXPECT_EQ(Fake.DialogClasses.size(), 2);
     EXPECT_TRUE(Fake.Messages.isEmpty());
+}
+
+TEST_F(ResourcesManagerTest, ExportedCategoryImportsAsANewSelectedEntryWithItsCounts)
+{
+    EXPECT_FALSE(Open()->acExportResCategory->isEnabled()); // no category to export
+    FillLibrary();
+    auto Form = Open();
+    EXPECT_TRUE(Form->acExportResCategory->isEnabled());
+    EXPECT_TRUE(Form->acImportResCategory->isEnabled());
+    QTemporaryDir Shared;
+    ASSERT_TRUE(Shared.isValid());
+    const QString File = Shared.filePath(QStringLiteral("动物.xszlib"));
+    Fake.SaveAnswers.push_back(File);
+    Form->acExportResCategory->trigger(); // 动物, the first, is selected
+    ASSERT_TRUE(QFileInfo(File).isFile());
+
+    Fake.OpenAnswers.push_back({File});
+    Form->acImportResCategory->trigger();
+    ASSERT_EQ(Form->lstvResLab->Count(), 4);
+    TKLOListItem* Added = Form->lstvResLab->Item(3);
+    EXPECT_EQ(Added->Caption(), QStringLiteral("动物 (2)"));
+    EXPECT_EQ(Counts(Added), QStringList({"4", "2", "2"}));
+    EXPECT_EQ(Form->CurrentResCategoryItem(), Added);
+    EXPECT_EQ(Form->lblResourcesHeading->text(), QStringLiteral(" [动物 (2)]中的学习资源"));
+    EXPECT_EQ(Captions(Form->lstvResources), Captions(Open()->lstvResources));
+    ASSERT_EQ(Fake.Messages.size(), 2);
+    EXPECT_EQ(Fake.Messages[1].Text, QStringLiteral("已导入类别“动物 (2)”，共 4 个资源。"));
+
+    // Cancelled: the list stays as it is.
+    Form->acImportResCategory->trigger();
+    EXPECT_EQ(Form->lstvResLab->Count(), 4);
+    EXPECT_EQ(Form->CurrentResCategoryItem(), Added);
 }
 
 TEST_F(ResourcesManagerTest, CategoryWithResourcesIsNotDeletedAnEmptyOneIs)

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QImage>
 
-TTempLibrary::TTempLibrary()
+TTempLibrary::TTempLibrary(TContent Content)
 {
     FreeDataObjects(); // whatever an earlier test left open belongs to another folder
     if (!FDir.isValid()) {
@@ -27,7 +27,8 @@ TTempLibrary::TTempLibrary()
     }
 
     QString Error;
-    if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error)) {
+    const QString StarterDir = Content == WithStarter ? QStringLiteral(KLO_STARTER_DIR) : QString();
+    if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error, StarterDir)) {
         ADD_FAILURE() << Error.toStdString();
         return;
     }

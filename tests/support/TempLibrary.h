@@ -2,6 +2,7 @@
 // A throw-away program folder for tests that touch the learning data.
 //
 //   TTempLibrary Lib;                 // folders + fresh database, folder functions point here
+//   TTempLibrary Lib(TTempLibrary::WithStarter); // ... seeded with the starter library
 //   Lib.AddCategory(Cat, "动物");      // rows straight into the tables, no store involved
 //   Lib.AddResource(Res, Cat, "猫");
 //   QString Bmp = Lib.WriteResourceImage("cat.Bmp");
@@ -27,7 +28,10 @@
 class TTempLibrary
 {
 public:
-    TTempLibrary();
+    // Empty, as tests want it; WithStarter seeds the database as the build
+    // seeds a new one (the starter library of build/starter/).
+    enum TContent { Empty, WithStarter };
+    explicit TTempLibrary(TContent Content = Empty);
     ~TTempLibrary();
     TTempLibrary(const TTempLibrary&) = delete;
     TTempLibrary& operator=(const TTempLibrary&) = delete;

@@ -70,7 +70,7 @@ protected:
         qunsetenv("SDL_DISKAUDIODELAY");
     }
 
-    QString TempFile() const { return GetAppDir() + QStringLiteral("Recorded.wav"); }
+    QString TempFile() const { return GetRecordedVoiceFileName(); }
 
     // Lets the event loop run until the take holds Frames frames.
     static bool WaitForFrames(const TAudioRecordingF& R, long long Frames)
