@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -129,6 +130,28 @@ TEST_F(CategoryFileActionsTest, ImportAddsTheCategoryAndSaysWhatCameIn)
     Prompts.Messages.clear();
     EXPECT_EQ(ImportCategoryFromFile(), QString());
     EXPECT_TRUE(Prompts.Messages.isEmpty());
+}
+
+TEST_F(CategoryFileActionsTest, FileDialogsStartOnTheDesktopOrAtHomeWithoutOne)
+{
+    const QByteArray OldHome = qgetenv("HOME");
+    const QByteArray OldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(Shared.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Shared.filePath(QStringLiteral(".config"))));
+    ImportCategoryFromFile();
+    ExportCategoryToFile(kCategory, QStringLiteral("水果"));
+    ASSERT_TRUE(QDir(Shared.path()).mkdir(QStringLiteral("Desktop")));
+    ImportCategoryFromFile();
+    qputenv("HOME", OldHome);
+    qputenv("XDG_CONFIG_HOME", OldConfig);
+    if (OldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    ASSERT_EQ(Prompts.OpenRequests.size(), 2);
+    EXPECT_EQ(Prompts.OpenRequests[0].Folder, Shared.path());
+    ASSERT_EQ(Prompts.SaveRequests.size(), 1);
+    EXPECT_EQ(Prompts.SaveRequests[0].Folder, Shared.filePath(QStringLiteral("水果.xszlib")));
+    EXPECT_EQ(Prompts.OpenRequests[1].Folder, Shared.filePath(QStringLiteral("Desktop")));
 }
 
 } // namespace

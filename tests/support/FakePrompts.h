@@ -45,6 +45,7 @@ public:
         QString Filter;
     };
     QList<TFileDialogRecord> OpenRequests; // what each open dialog was asked for
+    QList<TFileDialogRecord> SaveRequests; // Folder: the suggested file
 
     TMsgAnswer MessageBox(const QString& Title, const QString& Text, TMsgIcon Icon,
                           TMsgButtons Buttons) override
@@ -69,9 +70,10 @@ public:
         return A;
     }
 
-    QString SaveFileName(const QString&, const QString&, const QString&) override
+    QString SaveFileName(const QString& Title, const QString& Suggested, const QString& Filter) override
     {
         ++FileDialogs;
+        SaveRequests.append({Title, Suggested, Filter});
         if (SaveAnswers.empty())
             return {};
         QString A = SaveAnswers.front();
