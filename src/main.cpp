@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     TKLOApplication App(argc, argv);
     TKLODataObjects DataObjects; // the database is closed before the application object goes
     InstallFontSubstitutions();
+    InstallChineseQtTexts();
     InitArtworkResources();
     // An installed program's first start makes the user's library; the
     // program goes on without one and says so where it is needed.

@@ -1,6 +1,9 @@
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 
 void InstallFontSubstitutions()
 {
@@ -15,4 +18,14 @@ QFont InterfaceFont(int PixelSize)
     QFont Font(kInterfaceFontFamily);
     Font.setPixelSize(PixelSize);
     return Font;
+}
+
+bool InstallChineseQtTexts()
+{
+    auto* Translator = new QTranslator(QCoreApplication::instance());
+    if (!Translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete Translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(Translator);
 }

@@ -1,5 +1,6 @@
 #include "platform/ErrorGuard.h"
 #include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
 #include "platform/core/Guid.h"
 #include "platform/Prompts.h"
 #include "platform/ShellOpen.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 
@@ -244,4 +246,17 @@ TEST(Prompts, RealMessageBoxesGiveTheAnswerClicked)
         EXPECT_EQ(Seen.Icon, QMessageBox::Question);
         EXPECT_EQ(Seen.Buttons, C.ButtonTexts);
     }
+}
+
+TEST(Fonts, QtsOwnTextsComeInChinese)
+{
+    const QString LookIn = QStringLiteral("Look in:");
+    ASSERT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), LookIn);
+    ASSERT_TRUE(InstallChineseQtTexts()) << "qtbase_zh_CN.qm is not installed";
+    const QString Chinese = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_NE(Chinese, LookIn);
+    EXPECT_TRUE(Chinese.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << Chinese.toStdString();
+    // The other tests see Qt's texts as they were.
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), LookIn);
 }
