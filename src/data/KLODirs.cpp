@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -86,7 +87,8 @@ QString GetSpecialFolderDir(int Folder)
 {
     Q_UNUSED(Folder); // only the desktop is ever asked for
     QString Dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (Dir.isEmpty())
+    // A file dialog takes a missing folder for a file name.
+    if (Dir.isEmpty() || !QFileInfo(Dir).isDir())
         Dir = QDir::homePath();
     while (Dir.size() > 1 && Dir.endsWith(QLatin1Char('/')))
         Dir.chop(1);

@@ -48,7 +48,8 @@ QStringList GetProgramFolders();
 
 // Shell special folders; the program asks only for the desktop.
 enum TSpecialFolder { CSIDL_DESKTOP = 0 };
-// The folder's path without a trailing separator.
+// The folder's path without a trailing separator; the home folder when the
+// user has no desktop folder.
 QString GetSpecialFolderDir(int Folder);
 
 // Points every folder function at another program folder, the library

@@ -5,21 +5,12 @@
 #include "platform/BusyCursor.h"
 #include "platform/Prompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 const QString kExportTitle = QStringLiteral("导出类别");
 const QString kImportTitle = QStringLiteral("导入类别");
-
-// Where the file dialogs start: the desktop, or the home folder where there
-// is none (a file dialog takes a missing folder for a file name).
-QString StartFolder()
-{
-    const QString Desktop = GetSpecialFolderDir(CSIDL_DESKTOP);
-    return QFileInfo(Desktop).isDir() ? Desktop : QDir::homePath();
-}
 
 } // namespace
 
@@ -39,7 +30,7 @@ QString CategoryFileNameFor(const QString& CategoryName)
 bool ExportCategoryToFile(const QString& CategoryGuid, const QString& CategoryName)
 {
     QString FileName = Prompts().SaveFileName(
-        kExportTitle, StartFolder() + QLatin1Char('/') + CategoryFileNameFor(CategoryName),
+        kExportTitle, GetSpecialFolderDir(CSIDL_DESKTOP) + QLatin1Char('/') + CategoryFileNameFor(CategoryName),
         kCategoryFileFilter);
     if (FileName.isEmpty())
         return false;
@@ -68,7 +59,7 @@ bool ExportCategoryToFile(const QString& CategoryGuid, const QString& CategoryNa
 QString ImportCategoryFromFile(QString* ImportedName)
 {
     const QStringList Files =
-        Prompts().OpenFileNames(kImportTitle, StartFolder(), kCategoryFileFilter, false);
+        Prompts().OpenFileNames(kImportTitle, GetSpecialFolderDir(CSIDL_DESKTOP), kCategoryFileFilter, false);
     if (Files.isEmpty())
         return QString();
     QString Guid, Name, Why;
