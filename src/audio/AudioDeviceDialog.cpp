@@ -14,13 +14,12 @@
 namespace {
 
 const QString kNone = QStringLiteral("None");
-const QString kDefault = QStringLiteral("Default");
 
 } // namespace
 
 QStringList AudioDeviceChoices(const QStringList& Devices)
 {
-    return QStringList{kNone, kDefault} + Devices;
+    return QStringList{kNone, kDefaultCaptureDevice} + Devices;
 }
 
 int AudioDeviceChoiceIndex(const QString& Current, const QStringList& Choices)
@@ -28,8 +27,8 @@ int AudioDeviceChoiceIndex(const QString& Current, const QStringList& Choices)
     const int Exact = int(Choices.indexOf(Current));
     if (Exact >= 0)
         return Exact;
-    if (Current.compare(kDefault, Qt::CaseInsensitive) == 0)
-        return int(Choices.indexOf(kDefault));
+    if (IsDefaultCaptureDevice(Current))
+        return int(Choices.indexOf(kDefaultCaptureDevice));
     return -1;
 }
 

@@ -276,9 +276,14 @@ long long TKLOAudioIn::FramesDelivered() const
     return FSession ? FSession->Frames() : FLastFrames;
 }
 
+bool IsDefaultCaptureDevice(const QString& Name)
+{
+    return Name.compare(kDefaultCaptureDevice, Qt::CaseInsensitive) == 0;
+}
+
 QString CaptureDeviceToOpen(const QString& Name, const QStringList& Devices)
 {
-    if (Name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0 || !Devices.contains(Name))
+    if (IsDefaultCaptureDevice(Name) || !Devices.contains(Name))
         return QString();
     return Name;
 }

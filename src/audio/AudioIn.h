@@ -14,6 +14,11 @@
 #include <memory>
 #include <vector>
 
+// The device name that stands for the system's default capture device, in
+// any letter case.
+inline const QString kDefaultCaptureDevice = QStringLiteral("Default");
+bool IsDefaultCaptureDevice(const QString& Name);
+
 class TKLOAudioIn;
 
 // Receives the audio of an input it was added to.
@@ -90,7 +95,7 @@ private:
     int FBufferSize = 1024;
     int FChannels = 2;
     int FSampleRate = 11025;
-    QString FDeviceName = QStringLiteral("Default");
+    QString FDeviceName = kDefaultCaptureDevice;
     std::vector<TKLOAudioSink*> FSinks;
     std::unique_ptr<TSession> FSession;
     long long FLastFrames = 0;

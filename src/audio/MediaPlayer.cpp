@@ -1,6 +1,7 @@
 #include "MediaPlayer.h"
 
 #include "SDLAudio.h"
+#include "platform/core/WaveRules.h"
 
 #include <SDL.h>
 #include <sndfile.h>
@@ -17,10 +18,6 @@
 
 namespace {
 
-// Voices last seconds; a longer file is refused rather than decoded into
-// hundreds of megabytes.
-constexpr sf_count_t kLongestSoundSeconds = 600;
-
 [[noreturn]] void ThrowBadFile(const QString& FileName, const QString& Why)
 {
     throw TMediaPlayerError(TMediaPlayerError::TKind::BadFile,
@@ -31,7 +28,7 @@ constexpr sf_count_t kLongestSoundSeconds = 600;
 {
     throw TMediaPlayerError(TMediaPlayerError::TKind::DeviceUnavailable,
                             QStringLiteral("无法打开声音输出设备：%1")
-                                .arg(QString::fromUtf8(SDL_GetError())));
+                                .arg(SDLErrorText()));
 }
 
 // A whole sound file as interleaved float samples.
@@ -42,12 +39,6 @@ struct TDecodedSound
     int Rate = 0;
     sf_count_t Frames = 0;
 };
-
-bool IsWaveFormat(int Format)
-{
-    const int Major = Format & SF_FORMAT_TYPEMASK;
-    return Major == SF_FORMAT_WAV || Major == SF_FORMAT_WAVEX || Major == SF_FORMAT_RF64;
-}
 
 // Why libsndfile could not open a file. Its error numbers beyond the four
 // public ones name the fault in detail, in its own English text.
@@ -71,13 +62,13 @@ TDecodedSound DecodeSound(SNDFILE* File, const SF_INFO& Format, bool WaveOnly, c
 {
     if (WaveOnly && !IsWaveFormat(Format.format))
         ThrowBadFile(FileName, QStringLiteral("它不是波形音频（WAV）文件"));
-    if (Format.channels > 255)
+    if (Format.channels > kMostVoiceChannels)
         ThrowBadFile(FileName, QStringLiteral("它的声道太多（%1 个）").arg(Format.channels));
-    const sf_count_t MaxFrames = kLongestSoundSeconds * Format.samplerate;
+    const sf_count_t MaxFrames = kLongestVoiceSeconds * Format.samplerate;
     const auto CheckLength = [&](sf_count_t Frames) {
         if (Frames > MaxFrames)
             ThrowBadFile(FileName,
-                         QStringLiteral("声音长于 %1 分钟，无法播放").arg(kLongestSoundSeconds / 60));
+                         QStringLiteral("声音长于 %1 分钟，无法播放").arg(kLongestVoiceSeconds / 60));
     };
     CheckLength(Format.frames);
 
@@ -141,7 +132,7 @@ std::vector<Uint8> ConvertForDevice(const QString& FileName, const TDecodedSound
 
     const auto Fail = [&] {
         ThrowBadFile(FileName, QStringLiteral("无法把它转换成声音设备的格式（%1）")
-                                   .arg(QString::fromUtf8(SDL_GetError())));
+                                   .arg(SDLErrorText()));
     };
     std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> Stream(
         SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(Sound.Channels), Sound.Rate,

@@ -72,6 +72,7 @@ public:
     // Stops the sound where it is; the file stays open. Throws NotOpen.
     void Stop();
     // Ends the sound and forgets the file; nothing happens without one.
+    // Never throws.
     void Close();
 
     // mpNotReady without a file, mpPlaying while the sound goes out, mpOpen

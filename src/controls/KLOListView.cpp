@@ -503,3 +503,13 @@ void TKLOListView::EditCaption(TKLOListItem* Item)
     View->scrollTo(Index);
     View->edit(Index);
 }
+
+void TKLOListView::SelectAndShow(TKLOListItem* Item)
+{
+    if (!Item || Item->model() != FModel)
+        return;
+    // Current first: whoever the selection change reaches sees it already.
+    FSelection->setCurrentIndex(Item->index(), QItemSelectionModel::NoUpdate);
+    Item->SetSelected(true);
+    static_cast<QAbstractItemView*>(CurrentView())->scrollTo(Item->index());
+}

@@ -128,6 +128,8 @@ public:
     // Starts in-place editing of an entry's caption; ItemEdited follows when
     // the user finishes.
     void EditCaption(TKLOListItem* Item);
+    // Makes an entry the current one, selects it and scrolls it into view.
+    void SelectAndShow(TKLOListItem* Item);
 
     // The views, for windows that add context menus and for tests that click.
     QListView* IconView() const { return FIconView; }

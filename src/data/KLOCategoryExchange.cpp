@@ -4,7 +4,9 @@
 #include "data/KLODirs.h"
 #include "data/KLOPictureFile.h"
 #include "platform/core/Guid.h"
+#include "platform/core/KLOError.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/WaveRules.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,8 +36,6 @@ namespace {
 // "XSZ1" in the file header: a file of ours at a glance, before any table is read.
 constexpr int kApplicationId = 0x58535A31;
 constexpr int kFormatVersion = 1;
-// As the player: a voice longer than this does not play.
-constexpr sf_count_t kLongestVoiceSeconds = 600;
 // Names and titles are short; a longer value is refused before it is read.
 constexpr int kMaxTextBytes = 64 * 1024;
 
@@ -93,14 +93,9 @@ sf_count_t StreamTell(void* User)
 // ---------------------------------------------------------------------------
 // Texts
 
-QString Sentence(const QString& Text)
-{
-    return Text.endsWith(QChar(0x3002)) || Text.endsWith(QChar(0xFF01)) ? Text : Text + QChar(0x3002);
-}
-
 [[noreturn]] void Refuse(const QString& Text)
 {
-    throw TKLOError(Sentence(Text));
+    throw TKLOError(ChineseSentence(Text));
 }
 
 // A name or title as the lists show it: no control characters, not too long.
@@ -269,7 +264,7 @@ void SyncFileSystemOf(const QString& Folder)
     if (Fd >= 0)
         ::close(Fd);
     if (!Ok)
-        Refuse(QStringLiteral("无法把文件写到磁盘上：%1").arg(QString::fromLocal8Bit(std::strerror(Error))));
+        Refuse(QStringLiteral("无法把文件写到磁盘上：%1").arg(SystemErrorText(Error)));
 }
 
 // Reads a category file without trusting it: everything is checked before
@@ -619,7 +614,7 @@ bool ExportResCategory(const QString& CategoryGuid, const QString& FileName, QSt
         Part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                             | QFileDevice::ReadOther);
         if (::rename(QFile::encodeName(Part.fileName()).constData(), QFile::encodeName(FileName).constData()) != 0)
-            Refuse(QStringLiteral("无法保存文件“%1”：%2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+            Refuse(QStringLiteral("无法保存文件“%1”：%2").arg(FileName, SystemErrorText(errno)));
         Part.setAutoRemove(false);
         return true;
     } catch (...) {
@@ -652,8 +647,7 @@ QString WaveBytesProblem(const QByteArray& Bytes)
     std::unique_ptr<SNDFILE, decltype(&sf_close)> File(sf_open_virtual(&Io, SFM_READ, &Info, &Stream), &sf_close);
     if (!File)
         return QStringLiteral("它不是声音文件");
-    const int Major = Info.format & SF_FORMAT_TYPEMASK;
-    if (Major != SF_FORMAT_WAV && Major != SF_FORMAT_WAVEX && Major != SF_FORMAT_RF64)
+    if (!IsWaveFormat(Info.format))
         return QStringLiteral("它不是波形音频（WAV）文件");
     if (Info.channels < 1 || Info.samplerate < 1)
         return QStringLiteral("它的声音格式无效");

@@ -1,6 +1,7 @@
 #include "KLOLibrarySetup.h"
 
 #include "data/KLODirs.h"
+#include "platform/core/KLOError.h"
 #include "platform/core/RegularFile.h"
 
 #include <QDir>
@@ -20,17 +21,6 @@ namespace {
 constexpr qint64 kMaxTemplateFileSize = qint64(1) << 30;
 // Datas/ and its two folders: anything deeper is not ours either.
 constexpr int kMaxTemplateDepth = 3;
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The reasons of the file functions end their sentence already.
-QString Sentence(const QString& Text)
-{
-    return Text.endsWith(QChar(0x3002)) ? Text : Text + QChar(0x3002);
-}
 
 // Makes a folder's new entries last: a power cut after the rename must not
 // leave a library whose files are empty.
@@ -129,13 +119,13 @@ bool CreateLibraryFromTemplate(const QString& TemplateDir, const QString& Librar
     // Removed again on every way out unless it became the library.
     QTemporaryDir Part(Library + QStringLiteral("Datas.part-XXXXXX"));
     if (!Part.isValid()) {
-        Why = Sentence(Failed + Part.errorString());
+        Why = ChineseSentence(Failed + Part.errorString());
         return false;
     }
     const QString Source = TemplateDir.endsWith(QLatin1Char('/')) ? TemplateDir : TemplateDir + QLatin1Char('/');
     QString Reason;
     if (!CopyTree(Source, Part.path() + QLatin1Char('/'), 1, Reason)) {
-        Why = Sentence(Failed + Reason);
+        Why = ChineseSentence(Failed + Reason);
         return false;
     }
     if (!SyncFolder(Part.path())) {
@@ -146,7 +136,7 @@ bool CreateLibraryFromTemplate(const QString& TemplateDir, const QString& Librar
     if (!RenameIntoPlace(Part.path(), Datas, Raced)) {
         if (Raced)
             return true; // another start made it meanwhile; ours goes
-        Why = Sentence(Failed + SystemError());
+        Why = ChineseSentence(Failed + SystemErrorText(errno));
         return false;
     }
     Part.setAutoRemove(false);
@@ -156,7 +146,7 @@ bool CreateLibraryFromTemplate(const QString& TemplateDir, const QString& Librar
 
 bool PrepareLibrary(QString& Why)
 {
-    if (Exists(GetLibraryDir() + QStringLiteral("Datas")) || !QFileInfo(GetLibraryTemplateDir()).isDir())
+    if (!QFileInfo(GetLibraryTemplateDir()).isDir())
         return true;
     return CreateLibraryFromTemplate(GetLibraryTemplateDir(), GetLibraryDir(), Why);
 }

@@ -44,8 +44,7 @@ void PlayVoiceFile(TMediaPlayer* MediaPlayer1, const QString& FileName, TKLOOnce
 {
     if (FileName.isEmpty() || !QFileInfo::exists(FileName))
         return;
-    StopAndCloseVoice(MediaPlayer1);
-    MediaPlayer1->SetFileName(FileName);
+    MediaPlayer1->SetFileName(FileName); // opening ends the voice before
     try {
         MediaPlayer1->Open();
         MediaPlayer1->Play();
@@ -54,20 +53,6 @@ void PlayVoiceFile(TMediaPlayer* MediaPlayer1, const QString& FileName, TKLOOnce
             throw;
         // Pictures go on without sound; saying so once is enough.
         Reports.Report(TKLOOnceReports::SoundOutput, Error.Message());
-    }
-}
-
-void StopAndCloseVoice(TMediaPlayer* MediaPlayer1)
-{
-    try {
-        if (MediaPlayer1->Mode() == TMPModes::mpPlaying)
-            MediaPlayer1->Stop();
-    } catch (const TKLOError&) {
-    }
-    try {
-        if (MediaPlayer1->Mode() == TMPModes::mpOpen)
-            MediaPlayer1->Close();
-    } catch (const TKLOError&) {
     }
 }
 

@@ -42,9 +42,6 @@ private:
 // file exists. A sound output that cannot be opened is reported once per
 // window; a file that cannot be played raises its error.
 void PlayVoiceFile(TMediaPlayer* MediaPlayer1, const QString& FileName, TKLOOnceReports& Reports);
-// Stops a sounding voice and lets go of its file; errors are of no interest
-// to someone leaving.
-void StopAndCloseVoice(TMediaPlayer* MediaPlayer1);
 
 // A picture button of the learning windows showing the built-in pictures
 // ":/buttons/<Pictures>In.bmp" (pointer over it) and "...Out.bmp": only the

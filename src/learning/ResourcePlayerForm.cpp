@@ -1,5 +1,6 @@
 #include "ResourcePlayerForm.h"
 
+#include "audio/MediaPlayer.h"
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
 #include "data/KLOPictureFile.h"
@@ -104,7 +105,7 @@ void TKLOResourcePlayerF::btnCloseClick()
 {
     Timer1->stop();
     objResourcesToStudingDataset = TKLODataSet();
-    StopAndCloseVoice(MediaPlayer1);
+    MediaPlayer1->Close(); // ends its sound and lets go of the file
     close();
 }
 

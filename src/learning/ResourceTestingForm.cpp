@@ -1,5 +1,6 @@
 #include "ResourceTestingForm.h"
 
+#include "audio/MediaPlayer.h"
 #include "controls/ImgLabel.h"
 #include "data/KLODirs.h"
 #include "platform/ErrorGuard.h"
@@ -104,7 +105,7 @@ void TKLOResourceTestingF::btnNextImageClick()
 void TKLOResourceTestingF::btnCloseClick()
 {
     objResourcesToStudingDataset = TKLODataSet();
-    StopAndCloseVoice(MediaPlayer1);
+    MediaPlayer1->Close(); // ends its sound and lets go of the file
     close();
 }
 

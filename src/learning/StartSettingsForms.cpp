@@ -66,12 +66,9 @@ TKLOStartSettingsForm::TKLOStartSettingsForm(const QString& Background, const QL
                                              QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    ApplyDialogLook(this);
     setFont(InterfaceFont(13));
     setFixedSize(600, 400);
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, DialogBackgroundColor());
-    setPalette(Colours);
-    setAutoFillBackground(true);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -243,12 +243,9 @@ bool LoadJpegToBitmap(const QString& FileName, QImage& Bitmap, QString& Why)
         return false;
     }
 
-    const qint64 Width = D->Info.image_width, Height = D->Info.image_height;
-    if (Width > kMaxPictureSide || Height > kMaxPictureSide || Width * Height > kMaxPicturePixels) {
-        Why = QStringLiteral("图片“%1”太大（%2 × %3 像素），不能打开：每边最多 %4 像素，总共最多 1 亿像素。")
-                  .arg(Shown).arg(Width).arg(Height).arg(kMaxPictureSide);
+    const int Width = int(D->Info.image_width), Height = int(D->Info.image_height);
+    if (!CheckPictureSize(QSize(Width, Height), Shown, Why))
         return false;
-    }
     bool Cmyk = false;
     switch (D->Info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -262,7 +259,7 @@ bool LoadJpegToBitmap(const QString& FileName, QImage& Bitmap, QString& Why)
     }
     const int Orientation = OrientationOf(D->Info);
 
-    QImage Picture = NewPicture(int(Width), int(Height));
+    QImage Picture = NewPicture(Width, Height);
     if (Picture.isNull()) {
         Why = QStringLiteral("内存不足，无法打开图片“%1”（%2 × %3 像素）。").arg(Shown).arg(Width).arg(Height);
         return false;
@@ -274,5 +271,16 @@ bool LoadJpegToBitmap(const QString& FileName, QImage& Bitmap, QString& Why)
     if (Cmyk)
         CmykToRgb(Picture, D->Info.saw_Adobe_marker);
     Bitmap = ApplyExifOrientation(std::move(Picture), Orientation);
+    return true;
+}
+
+bool CheckPictureSize(QSize Size, const QString& Name, QString& Why)
+{
+    const qint64 Width = Size.width(), Height = Size.height();
+    if (Width > kMaxPictureSide || Height > kMaxPictureSide || Width * Height > kMaxPicturePixels) {
+        Why = QStringLiteral("图片“%1”太大（%2 × %3 像素），不能打开：每边最多 %4 像素，总共最多 1 亿像素。")
+                  .arg(Name).arg(Width).arg(Height).arg(kMaxPictureSide);
+        return false;
+    }
     return true;
 }

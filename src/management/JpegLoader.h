@@ -8,7 +8,9 @@
 #include "data/KLOPictureFile.h" // kMaxPictureSide, kMaxPicturePixels
 
 #include <QImage>
+#include <QSize>
 #include <QString>
+
 // Far more scans than any encoder writes; beyond it a decode could take minutes.
 inline constexpr int kMaxJpegScans = 500;
 
@@ -16,6 +18,10 @@ inline constexpr int kMaxJpegScans = 500;
 // orientation says. On failure Bitmap is untouched and Why tells the user
 // what is wrong with the file.
 bool LoadJpegToBitmap(const QString& FileName, QImage& Bitmap, QString& Why);
+
+// Refuses a picture larger than the decoders accept (each side and in all);
+// Name says which picture in the text.
+bool CheckPictureSize(QSize Size, const QString& Name, QString& Why);
 
 // The orientation (1 to 8) recorded in an EXIF block as a JPEG's APP1
 // segment holds it (starting with "Exif\0\0"); 1 when there is none.

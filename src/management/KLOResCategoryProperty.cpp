@@ -7,9 +7,7 @@
 #include "platform/Prompts.h"
 #include "platform/WindowLook.h"
 
-#include <QAbstractItemView>
 #include <QFrame>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,14 +26,6 @@ QLabel* MakeFilledLabel(const QString& Text, QColor Colour, QWidget* Parent)
     Palette.setColor(QPalette::Window, Colour);
     Label->setPalette(Palette);
     return Label;
-}
-
-// Selects Entry as the only entry, makes it current and scrolls it into view.
-void SelectEntry(TKLOListView* ListView, TKLOListItem* Entry)
-{
-    Entry->SetSelected(true);
-    ListView->SelectionModel()->setCurrentIndex(Entry->index(), QItemSelectionModel::NoUpdate);
-    static_cast<QAbstractItemView*>(ListView->CurrentView())->scrollTo(Entry->index());
 }
 
 } // namespace
@@ -107,7 +97,7 @@ TKLOListItem* AddResCategoryEntry(TKLOListView* ListView, const QString& Guid, c
     TKLOListItem* Entry = ListView->AddItem(Name);
     Entry->SetImageIndex(0);
     Entry->SetData(QVariant(Guid));
-    SelectEntry(ListView, Entry);
+    ListView->SelectAndShow(Entry);
     return Entry;
 }
 

@@ -183,17 +183,6 @@ bool LoadDroppedPicture(const QString& FileName, QImage& Picture, QString& Why)
     return Done;
 }
 
-bool CheckPictureSize(QSize Size, const QString& Name, QString& Why)
-{
-    const qint64 Width = Size.width(), Height = Size.height();
-    if (Width > kMaxPictureSide || Height > kMaxPictureSide || Width * Height > kMaxPicturePixels) {
-        Why = QStringLiteral("图片“%1”太大（%2 × %3 像素），不能打开：每边最多 %4 像素，总共最多 1 亿像素。")
-                  .arg(Name).arg(Width).arg(Height).arg(kMaxPictureSide);
-        return false;
-    }
-    return true;
-}
-
 TPictureDrop PicturesOf(const QMimeData* Data)
 {
     TPictureDrop Drop;

@@ -53,10 +53,6 @@ bool LoadLocalPicture(const QString& FileName, QImage& Picture, QString& Why);
 // JPEG decoder, a BMP through the bitmap reader, any other picture Qt knows.
 bool LoadDroppedPicture(const QString& FileName, QImage& Picture, QString& Why);
 
-// Refuses a picture larger than the decoders accept (each side and in all);
-// Name says which picture in the text.
-bool CheckPictureSize(QSize Size, const QString& Name, QString& Why);
-
 // The local files and the picture a drag or the clipboard carries.
 struct TPictureDrop
 {

@@ -4,6 +4,7 @@
 #include "data/DBAccessObjects.h"
 #include "data/KLODirs.h"
 #include "data/lists/KLOUIControl.h"
+#include "management/JpegLoader.h"
 #include "management/PictureActions.h"
 #include "management/PictureImport.h"
 #include "management/WindowParts.h"

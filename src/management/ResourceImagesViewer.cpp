@@ -171,7 +171,6 @@ void TKLOResourceImagesViewerF::ShowPicture(const QImage& Picture)
 void TKLOResourceImagesViewerF::PlayVoice(const QString& FileName)
 {
     try {
-        MediaPlayer1->Close();
         MediaPlayer1->SetFileName(FileName);
         MediaPlayer1->Open();
         MediaPlayer1->Play();

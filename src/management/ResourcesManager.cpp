@@ -350,11 +350,8 @@ void TResourcesManagerF::FormCreate()
         QSize(FResourceFaceImageWidthAndHeight, FResourceFaceImageWidthAndHeight));
 
     LoadResCategoriesToListView(lstvResLab);
-    if (TKLOListItem* First = lstvResLab->Item(0)) {
-        // Selecting it runs the same handling as a click.
-        lstvResLab->SelectionModel()->setCurrentIndex(First->index(), QItemSelectionModel::NoUpdate);
-        First->SetSelected(true);
-    }
+    // Selecting the first runs the same handling as a click.
+    lstvResLab->SelectAndShow(lstvResLab->Item(0));
 }
 
 void TResourcesManagerF::FormDestroy()

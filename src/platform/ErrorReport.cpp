@@ -6,10 +6,7 @@ QString ErrorReportText(const QString& Message)
 {
     if (Message.isEmpty())
         return Message;
-    const QChar Last = Message.back();
-    const bool EndsChineseSentence = Last == QChar(0x3002) || Last == QChar(0xFF01)
-        || Last == QChar(0xFF1F) || Last == QChar(0x2026); // 。！？…
-    if (Last > QLatin1Char('.') && !EndsChineseSentence)
+    if (Message.back() > QLatin1Char('.') && !EndsChineseSentence(Message))
         return Message + QLatin1Char('.');
     return Message;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <memory>
+
 void InstallFontSubstitutions()
 {
     QFont::insertSubstitutions(kInterfaceFontFamily,
@@ -22,10 +24,10 @@ QFont InterfaceFont(int PixelSize)
 
 bool InstallChineseQtTexts()
 {
-    auto* Translator = new QTranslator(QCoreApplication::instance());
-    if (!Translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete Translator;
+    auto Translator = std::make_unique<QTranslator>();
+    if (!Translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
-    }
-    return QCoreApplication::installTranslator(Translator);
+    // The application owns it from here on.
+    Translator->setParent(QCoreApplication::instance());
+    return QCoreApplication::installTranslator(Translator.release());
 }

@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -139,10 +138,7 @@ void TKLOResourceAudioManagerF::SetResourceInfo(const QString& ResourceGuid, con
     FResourceGuid = ResourceGuid;
     setWindowTitle(AudioManagerCaption(ResourceName));
     LoadResImagesToListView(ResourceGuid, kThumbnailSize, 1, ListView1);
-    if (ListView1->Count() > 0) {
-        ListView1->Item(0)->SetSelected(true);
-        ListView1->SelectionModel()->setCurrentIndex(ListView1->Item(0)->index(), QItemSelectionModel::NoUpdate);
-    }
+    ListView1->SelectAndShow(ListView1->Item(0));
     UpdateButtons();
 }
 
@@ -226,10 +222,6 @@ void TKLOResourceAudioManagerF::PlayVoice(TKLOListItem* Item)
         const QString Path = FileInFolder(GetVoiceFilesDir(), Info->ImageAudioFileName);
         if (Path.isEmpty())
             throw TKLOError(QStringLiteral("语音文件名“%1”无效").arg(Info->ImageAudioFileName));
-        if (MediaPlayer1->Mode() == TMPModes::mpPlaying)
-            MediaPlayer1->Stop();
-        if (MediaPlayer1->Mode() == TMPModes::mpOpen)
-            MediaPlayer1->Close();
         MediaPlayer1->SetDeviceType(TMPDeviceTypes::dtWaveAudio);
         MediaPlayer1->SetFileName(Path);
         MediaPlayer1->Open();

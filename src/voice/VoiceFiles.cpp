@@ -2,6 +2,7 @@
 
 #include "audio/MediaPlayer.h"
 #include "platform/core/Guid.h"
+#include "platform/core/KLOError.h"
 #include "platform/core/RegularFile.h"
 
 #include <QSaveFile>
@@ -27,7 +28,7 @@ bool CopyOpenFile(const TRegularFile& From, const QString& Target, QString& Why)
         if (Got < 0 && errno == EINTR)
             continue;
         if (Got < 0) {
-            Why = QString::fromLocal8Bit(std::strerror(errno));
+            Why = SystemErrorText(errno);
             To.cancelWriting();
             return false;
         }

@@ -1,5 +1,6 @@
 // Where pictures come from: the search address, the capture rectangle, the
 // open dialog's filter, reading picked and dropped files.
+#include "management/JpegLoader.h"
 #include "management/PictureImport.h"
 #include "management/ResourceImagesViewer.h"
 

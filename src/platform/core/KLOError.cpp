@@ -1,5 +1,6 @@
 #include "KLOError.h"
 
+#include <cstring>
 #include <exception>
 
 TKLOError::TKLOError(const QString& Message)
@@ -18,4 +19,22 @@ QString CurrentExceptionMessage()
     } catch (...) {
         return QStringLiteral("发生了未知错误");
     }
+}
+
+bool EndsChineseSentence(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    const QChar Last = Text.back();
+    return Last == QChar(0x3002) || Last == QChar(0xFF01) || Last == QChar(0xFF1F) || Last == QChar(0x2026);
+}
+
+QString ChineseSentence(const QString& Text)
+{
+    return EndsChineseSentence(Text) ? Text : Text + QChar(0x3002);
+}
+
+QString SystemErrorText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
 }

@@ -19,3 +19,10 @@ private:
 
 // The text of the exception being handled (call inside a catch block).
 QString CurrentExceptionMessage();
+
+// Whether Text ends as a Chinese sentence does (。！？…).
+bool EndsChineseSentence(const QString& Text);
+// Text ended as a sentence: "。" appended unless it ends one already.
+QString ChineseSentence(const QString& Text);
+// The system's text for an errno value.
+QString SystemErrorText(int Error);

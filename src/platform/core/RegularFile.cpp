@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "KLOError.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString SystemText(int Error)
-{
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
 
 QString NativeDirOf(const QByteArray& Path)
 {
@@ -103,7 +100,7 @@ bool TRegularFile::ReadPrefix(qint64 MaxBytes, QByteArray& Data, QString& Why)
         if (Got < 0) {
             if (errno == EINTR)
                 continue;
-            Why = QStringLiteral("读取文件“%1”时出错：%2").arg(FPath, SystemText(errno));
+            Why = QStringLiteral("读取文件“%1”时出错：%2").arg(FPath, SystemErrorText(errno));
             return false;
         }
         if (Got == 0)
@@ -140,7 +137,7 @@ TRegularFile OpenRegularFile(const QString& Path, TLinkPolicy Links, QString& Wh
     struct stat Link {};
     if (::lstat(Native.constData(), &Link) != 0) {
         Why = errno == ENOENT ? QStringLiteral("找不到文件“%1”。").arg(Shown)
-                              : QStringLiteral("无法打开文件“%1”：%2").arg(Shown, SystemText(errno));
+                              : QStringLiteral("无法打开文件“%1”：%2").arg(Shown, SystemErrorText(errno));
         return File;
     }
     if (S_ISLNK(Link.st_mode)) {
@@ -173,7 +170,7 @@ TRegularFile OpenRegularFile(const QString& Path, TLinkPolicy Links, QString& Wh
     // returns at once and the check below refuses it.
     const int Handle = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (Handle < 0) {
-        Why = QStringLiteral("无法打开文件“%1”：%2").arg(Shown, SystemText(errno));
+        Why = QStringLiteral("无法打开文件“%1”：%2").arg(Shown, SystemErrorText(errno));
         return File;
     }
     struct stat Opened {};
