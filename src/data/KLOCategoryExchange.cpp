@@ -651,6 +651,8 @@ QString WaveBytesProblem(const QByteArray& Bytes)
         return QStringLiteral("它不是波形音频（WAV）文件");
     if (Info.channels < 1 || Info.samplerate < 1)
         return QStringLiteral("它的声音格式无效");
+    if (Info.channels > kMostVoiceChannels)
+        return QStringLiteral("它的声道太多（%1 个）").arg(Info.channels);
     // The header's frame count is only a hint: decode to the real end.
     const sf_count_t MaxFrames = kLongestVoiceSeconds * Info.samplerate;
     std::vector<float> Buffer(size_t(4096) * size_t(Info.channels));
@@ -662,7 +664,6 @@ QString WaveBytesProblem(const QByteArray& Bytes)
     }
     if (sf_error(File.get()) != SF_ERR_NO_ERROR)
         return QStringLiteral("无法读取它的声音（%1）").arg(QString::fromUtf8(sf_strerror(File.get())));
-    if (Frames == 0)
-        return QStringLiteral("它没有声音");
+    // A take stopped before its first sample is a voice of the library too.
     return QString();
 }

@@ -550,6 +550,35 @@ TEST(CategoryExchange, ExportRefusesWhatItCannotWriteWhole)
     }
 }
 
+// The recorder saves a take stopped before its first sample; a category
+// holding one is shared like any other.
+TEST(CategoryExchange, AVoiceWithoutSamplesTravelsToo)
+{
+    QTemporaryDir Shared;
+    ASSERT_TRUE(Shared.isValid());
+    const QString File = Shared.filePath(QStringLiteral("鸟.xszlib"));
+    {
+        TTempLibrary Lib;
+        Lib.AddCategory(kCategory, QStringLiteral("鸟"));
+        Lib.AddResource(Guid(11), kCategory, QStringLiteral("小鸟"), QStringLiteral("bird.Bmp"));
+        Lib.WriteResourceImage(QStringLiteral("bird.Bmp"));
+        ASSERT_TRUE(SoundFixtures::WriteSound(GetVoiceFilesDir() + QStringLiteral("bird.wav"),
+                                              SF_FORMAT_WAV | SF_FORMAT_PCM_16, 11025, 1, {}));
+        Lib.AddImage(Guid(21), Guid(11), QStringLiteral("小鸟"), QStringLiteral("bird.Bmp"),
+                     QStringLiteral("bird.wav"));
+        QString Why;
+        ASSERT_TRUE(ExportResCategory(kCategory, File, Why)) << Why.toStdString();
+    }
+    TTempLibrary Other;
+    QString Guid_, Name, Why;
+    int Count = 0;
+    ASSERT_TRUE(ImportResCategory(File, Guid_, Name, Count, Why)) << Why.toStdString();
+    const QString Voice = Other.Query(QStringLiteral("select ResImageVoiceFileName from ResImages"))
+                              .AsString(QStringLiteral("ResImageVoiceFileName"));
+    ASSERT_FALSE(Voice.isEmpty());
+    EXPECT_TRUE(VoiceSamples(GetVoiceFilesDir() + Voice).empty());
+}
+
 TEST(CategoryExchange, VoicesAreCheckedAsThePlayerReadsThem)
 {
     QTemporaryDir Dir;
@@ -557,18 +586,23 @@ TEST(CategoryExchange, VoicesAreCheckedAsThePlayerReadsThem)
     const struct {
         const char* Case;
         int Format;
+        int Channels;
         int Frames;
         bool Plays;
     } Cases[] = {
-        {"16-bit wave", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 800, true},
-        {"float wave", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 800, true},
-        {"wave extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 800, true},
-        {"no samples", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, false},
-        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 800, false},
+        {"16-bit wave", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 800, true},
+        {"float wave", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 800, true},
+        {"wave extensible", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 1, 800, true},
+        // The recorder saves a take stopped before its first sample; it plays.
+        {"no samples", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0, true},
+        {"more channels than the player takes", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 256, 10, false},
+        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 800, false},
     };
     for (const auto& C : Cases) {
         const QString Path = Dir.filePath(QString::fromUtf8(C.Case));
-        ASSERT_TRUE(SoundFixtures::WriteSound(Path, C.Format, 8000, 1, SoundFixtures::Sine(8000, 1, C.Frames)));
+        ASSERT_TRUE(SoundFixtures::WriteSound(Path, C.Format, 8000, C.Channels,
+                                              SoundFixtures::Sine(8000, C.Channels, C.Frames)))
+            << C.Case;
         EXPECT_EQ(WaveBytesProblem(ReadBytes(Path)).isEmpty(), C.Plays) << C.Case;
     }
     // A header that promises more than the file holds plays what is there;
