@@ -14,12 +14,6 @@
 
 namespace {
 
-[[noreturn]] void Abort(const QString& What)
-{
-    std::fprintf(stderr, "bench setup: %s\n", qPrintable(What));
-    std::exit(1);
-}
-
 std::unique_ptr<TBenchLibrary>& Instance()
 {
     static std::unique_ptr<TBenchLibrary> Library;
@@ -31,22 +25,22 @@ std::unique_ptr<TBenchLibrary>& Instance()
 TBenchLibrary::TBenchLibrary()
 {
     if (!FDir.isValid())
-        Abort(QStringLiteral("cannot make a temporary folder"));
+        BenchAbort(QStringLiteral("cannot make a temporary folder"));
     SetAppDirOverride(FDir.path());
     SetThumbnailCacheDirOverride(FDir.path() + QStringLiteral("/Cache/thumbnails"));
     for (const QString& Folder : GetProgramFolders())
         if (!QDir().mkpath(Folder))
-            Abort(QStringLiteral("cannot make ") + Folder);
+            BenchAbort(QStringLiteral("cannot make ") + Folder);
     QString Error;
     if (!CreateDatabaseFromSchema(GetDatabaseFileName(), QStringLiteral(KLO_SCHEMA_FILE), &Error))
-        Abort(Error);
+        BenchAbort(Error);
     WriteResourceImage(GetDefaultResImageFileName(), QSize(320, 240), QColor(128, 128, 128));
     // Small mark icons, drawn on every thumbnail whose cover is not the default.
     for (const char* Name : {"ProgressInLearning_Strange.Ico", "ProgressInLearning_Conversant.Ico",
                              "Resource_State_Idle.Ico", "Resource_State_Studing.Ico"}) {
         QImage Icon = TestPicture(QSize(32, 32), QColor(200, 60, 60)).convertToFormat(QImage::Format_ARGB32);
         if (!Icon.save(GetImagesDir() + QString::fromLatin1(Name), "ICO"))
-            Abort(QStringLiteral("cannot write an icon"));
+            BenchAbort(QStringLiteral("cannot write an icon"));
     }
 }
 
@@ -71,7 +65,7 @@ QImage TBenchLibrary::TestPicture(QSize Size, QColor Tint)
 QString TBenchLibrary::WriteResourceImage(const QString& FileName, QSize Size, QColor Tint)
 {
     if (!TestPicture(Size, Tint).save(GetResourceImagesDir() + FileName, "BMP"))
-        Abort(QStringLiteral("cannot write ") + FileName);
+        BenchAbort(QStringLiteral("cannot write ") + FileName);
     return FileName;
 }
 
@@ -80,12 +74,18 @@ void TBenchLibrary::Exec(const QString& Sql, const QVariantList& Params)
     try {
         TKLOQuery(GetDBConnection()).ExecSQL(Sql, Params);
     } catch (const TKLODBError& E) {
-        Abort(Sql + QStringLiteral(": ") + E.Message());
+        BenchAbort(Sql + QStringLiteral(": ") + E.Message());
     }
 }
 
 void TBenchLibrary::BeginBatch() { GetDBConnection()->BeginTrans(); }
 void TBenchLibrary::EndBatch() { GetDBConnection()->CommitTrans(); }
+
+void BenchAbort(const QString& What)
+{
+    std::fprintf(stderr, "bench setup: %s\n", qPrintable(What));
+    std::exit(1);
+}
 
 qint64 ProcStatus(const char* Key)
 {

@@ -32,10 +32,19 @@ private:
     QTemporaryDir FDir;
 };
 
+// Ends the run when a benchmark cannot set up what it measures.
+[[noreturn]] void BenchAbort(const QString& What);
+
 // A "Vm...:  N kB" line of /proc/self/status, in bytes (-1 when unreadable).
 qint64 ProcStatus(const char* Key);
 // Resets the peak resident size (VmHWM) to the current one.
 bool ResetPeakMemory();
+
+// Bands one transition of the given effect draws over a picture of Size, and
+// the counters that give the time per band.
+int BandsPerTransition(int Effect, QSize Size);
+namespace benchmark { class State; }
+void ReportBands(benchmark::State& State, int Bands);
 
 // The one library all benchmarks share, made on first use.
 TBenchLibrary& BenchLibrary();

@@ -28,7 +28,7 @@ namespace {
 struct TBenchFormat
 {
     int Rate, Channels, Bits, BufferSize;
-    int FrameBytes() const { return (Bits == 24 ? 4 : Bits / 8) * Channels; }
+    int FrameBytes() const { return TKLOSampleFormat{Bits, Channels, Rate}.CapturedFrameBytes(); }
 };
 
 // A raw input of Seconds of noise for the disk driver; Delay is

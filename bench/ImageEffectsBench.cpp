@@ -14,6 +14,20 @@
 
 #include <memory>
 
+int BandsPerTransition(int Effect, QSize Size)
+{
+    const TEffectSweeps Sweeps = EffectSweeps(Effect);
+    return int(BandSequence(Sweeps.Wipe, Size.width(), Size.height()).size()
+               + BandSequence(Sweeps.Reveal, Size.width(), Size.height()).size());
+}
+
+void ReportBands(benchmark::State& State, int Bands)
+{
+    State.counters["bands"] = Bands;
+    State.counters["per_band"] =
+        benchmark::Counter(Bands, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 namespace {
 
 const QSize kPictureSize(1024, 768);
@@ -35,19 +49,6 @@ struct TEffectStage
     }
 };
 
-int BandsPerTransition(int Effect)
-{
-    const TEffectSweeps Sweeps = EffectSweeps(Effect);
-    return int(BandSequence(Sweeps.Wipe, kPictureSize.width(), kPictureSize.height()).size() +
-               BandSequence(Sweeps.Reveal, kPictureSize.width(), kPictureSize.height()).size());
-}
-
-void ReportBands(benchmark::State& State, int Bands)
-{
-    State.counters["bands"] = Bands;
-    State.counters["per_band"] =
-        benchmark::Counter(Bands, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void BM_Transition(benchmark::State& State)
 {
@@ -58,7 +59,7 @@ void BM_Transition(benchmark::State& State)
         RunEffect(Effect, Stage.Image.get(), Stage.Pictures[Next]);
         Next = 1 - Next;
     }
-    ReportBands(State, BandsPerTransition(Effect));
+    ReportBands(State, BandsPerTransition(Effect, kPictureSize));
 }
 BENCHMARK(BM_Transition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -96,7 +97,7 @@ void BM_TransitionWholeRepaints(benchmark::State& State)
         SweepBands(Image, EffectSweeps(Effect), Stage.Pictures[Next], [Image] { Image->repaint(); });
         Next = 1 - Next;
     }
-    ReportBands(State, BandsPerTransition(Effect));
+    ReportBands(State, BandsPerTransition(Effect, kPictureSize));
 }
 BENCHMARK(BM_TransitionWholeRepaints)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -110,7 +111,7 @@ void BM_TransitionWithoutRepaint(benchmark::State& State)
         SweepBands(Stage.Image.get(), EffectSweeps(Effect), Stage.Pictures[Next], [] {});
         Next = 1 - Next;
     }
-    ReportBands(State, BandsPerTransition(Effect));
+    ReportBands(State, BandsPerTransition(Effect, kPictureSize));
 }
 BENCHMARK(BM_TransitionWithoutRepaint)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

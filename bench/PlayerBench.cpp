@@ -40,19 +40,9 @@ const QSize kPictureSize(1024, 768);
 const QSize kLibraryPictureSize(640, 480);
 constexpr int kMemorySteps = 300;
 
-[[noreturn]] void Abort(const QString& What)
-{
-    std::fprintf(stderr, "bench setup: %s\n", qPrintable(What));
-    std::exit(1);
-}
-
 double ResidentMegabytes()
 {
-    QFile Statm(QStringLiteral("/proc/self/statm"));
-    if (!Statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> Fields = Statm.readAll().split(' ');
-    return Fields.size() > 1 ? Fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return double(ProcStatus("VmRSS:")) / (1024.0 * 1024.0);
 }
 
 // 200 ms of silence at 22,050 Hz, mono, 16 bits.
@@ -61,7 +51,7 @@ void WriteSilentVoice(const QString& Path)
     constexpr quint32 Rate = 22050, Bytes = Rate / 5 * 2;
     QFile File(Path);
     if (!File.open(QIODevice::WriteOnly))
-        Abort(QStringLiteral("cannot write ") + Path);
+        BenchAbort(QStringLiteral("cannot write ") + Path);
     QDataStream Out(&File);
     Out.setByteOrder(QDataStream::LittleEndian);
     Out.writeRawData("RIFF", 4);
@@ -122,7 +112,7 @@ QString PlayingCategory(int Count)
                    QFile::encodeName(GetResourceImagesDir() + Picture).constData()) != 0
             || ::link(QFile::encodeName(GetVoiceFilesDir() + QStringLiteral("silence.wav")).constData(),
                       QFile::encodeName(GetVoiceFilesDir() + Voice).constData()) != 0)
-            Abort(QStringLiteral("cannot link ") + Picture);
+            BenchAbort(QStringLiteral("cannot link ") + Picture);
         Lib.Exec(QStringLiteral("insert into Resources (ResourceGUID, CategoryGUID, ResourceName) values (?, ?, ?)"),
                  {Resource, Category, QStringLiteral("词%1").arg(I)});
         Lib.Exec(QStringLiteral("insert into ResImages (ResImageID, ResourceID, ResImageFileName, "
@@ -139,7 +129,7 @@ std::unique_ptr<TKLOResourcePlayerF> ShownPlayer(const QString& Category)
     Player->SetPlayingInfo({0, Category, false});
     Player->show();
     if (!QTest::qWaitForWindowExposed(Player.get()))
-        Abort(QStringLiteral("the player window was not shown"));
+        BenchAbort(QStringLiteral("the player window was not shown"));
     QCoreApplication::processEvents();
     return Player;
 }
@@ -157,12 +147,7 @@ void BM_PlayerWindowTransition(benchmark::State& State)
         RunEffect(Effect, Player->Image1, Pictures[Next]);
         Next = 1 - Next;
     }
-    const TEffectSweeps Sweeps = EffectSweeps(Effect);
-    const int Bands = int(BandSequence(Sweeps.Wipe, kPictureSize.width(), kPictureSize.height()).size()
-                          + BandSequence(Sweeps.Reveal, kPictureSize.width(), kPictureSize.height()).size());
-    State.counters["bands"] = Bands;
-    State.counters["per_band"] =
-        benchmark::Counter(Bands, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ReportBands(State, BandsPerTransition(Effect, kPictureSize));
     State.counters["area_w"] = Player->Image1->width();
     State.counters["area_h"] = Player->Image1->height();
 }
@@ -192,7 +177,7 @@ void BM_StartToFirstPicture(benchmark::State& State)
         Player->btnPlayOrPauseClick();
         State.PauseTiming();
         if (Player->PlayMode() != 1 || Player->Image1->Picture().size() != kLibraryPictureSize)
-            Abort(QStringLiteral("the first picture did not come"));
+            BenchAbort(QStringLiteral("the first picture did not come"));
         Player.reset();
         State.ResumeTiming();
     }

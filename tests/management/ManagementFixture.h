@@ -2,6 +2,7 @@
 // What the manager's tests share: readable GUIDs and a script for the
 // category dialog's modal run.
 
+#include "controls/KLOListView.h"
 #include "management/KLOResCategoryProperty.h"
 #include "support/QtPrint.h"
 
@@ -10,8 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+// A category entry's three counts: all, strange, memorised.
+inline QStringList Counts(const TKLOListItem* Item)
+{
+    return {Item->SubItemText(1), Item->SubItemText(2), Item->SubItemText(3)};
+}
 
 inline QString TestGuid(int N)
 {

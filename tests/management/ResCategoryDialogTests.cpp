@@ -19,11 +19,6 @@
 
 namespace {
 
-QStringList Counts(const TKLOListItem* Item)
-{
-    return {Item->SubItemText(1), Item->SubItemText(2), Item->SubItemText(3)};
-}
-
 class ResCategoryDialogTest : public ::testing::Test
 {
 protected:

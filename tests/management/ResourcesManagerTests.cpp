@@ -42,11 +42,6 @@ QStringList Captions(const TKLOListView* List)
     return L;
 }
 
-QStringList Counts(const TKLOListItem* Item)
-{
-    return {Item->SubItemText(1), Item->SubItemText(2), Item->SubItemText(3)};
-}
-
 // Captions of a tool bar's or menu's entries in order, "|" for a separator.
 QStringList Layout(const QWidget* Bar, bool Menu)
 {

@@ -43,6 +43,7 @@ public:
         QString Title;
         QString Folder;
         QString Filter;
+        bool Multiple = false; // several files may be picked (open dialogs)
     };
     QList<TFileDialogRecord> OpenRequests; // what each open dialog was asked for
     QList<TFileDialogRecord> SaveRequests; // Folder: the suggested file
@@ -59,10 +60,11 @@ public:
         return Buttons == TMsgButtons::YesNo ? TMsgAnswer::Yes : TMsgAnswer::Ok;
     }
 
-    QStringList OpenFileNames(const QString& Title, const QString& Folder, const QString& Filter, bool) override
+    QStringList OpenFileNames(const QString& Title, const QString& Folder, const QString& Filter,
+                              bool Multiple) override
     {
         ++FileDialogs;
-        OpenRequests.append({Title, Folder, Filter});
+        OpenRequests.append({Title, Folder, Filter, Multiple});
         if (OpenAnswers.empty())
             return {};
         QStringList A = OpenAnswers.front();
@@ -73,7 +75,7 @@ public:
     QString SaveFileName(const QString& Title, const QString& Suggested, const QString& Filter) override
     {
         ++FileDialogs;
-        SaveRequests.append({Title, Suggested, Filter});
+        SaveRequests.append({Title, Suggested, Filter, false});
         if (SaveAnswers.empty())
             return {};
         QString A = SaveAnswers.front();

@@ -52,25 +52,6 @@ const QString kSecond = QStringLiteral("{20000000-0000-0000-0000-000000000003}")
 const QString kSpokenVoice = QStringLiteral("{30000000-0000-0000-0000-000000000002}.wav");
 const QString kSecondVoice = QStringLiteral("{30000000-0000-0000-0000-000000000003}.wav");
 
-// The prompts fake, remembering where each open dialog starts and what it asks.
-class TOpenPrompts : public TFakePrompts
-{
-public:
-    struct TOpenRequest
-    {
-        QString Title, Folder, Filter;
-        bool Multiple;
-    };
-    QList<TOpenRequest> OpenRequests;
-
-    QStringList OpenFileNames(const QString& Title, const QString& Folder, const QString& Filter,
-                              bool Multiple) override
-    {
-        OpenRequests.append({Title, Folder, Filter, Multiple});
-        return TFakePrompts::OpenFileNames(Title, Folder, Filter, Multiple);
-    }
-};
-
 bool WriteWave(const QString& Path, int Milliseconds, int Format = SF_FORMAT_WAV | SF_FORMAT_PCM_16)
 {
     return SoundFixtures::WriteSound(Path, Format, 22050, 1,
@@ -120,7 +101,7 @@ protected:
     static QStringList VoiceFiles() { return QDir(GetVoiceFilesDir()).entryList(QDir::Files | QDir::Hidden); }
 
     TTempLibrary Lib;
-    TOpenPrompts Fake;
+    TFakePrompts Fake;
     TKLOResourceAudioManagerF Form;
 };
 
